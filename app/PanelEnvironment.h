@@ -1,0 +1,18 @@
+// What the panel takes from its surroundings. The program uses the defaults; tests replace
+// the message seam, the library search and the pauses.
+#pragma once
+
+#include <QStringList>
+#include <functional>
+
+class MessageSeam;
+
+struct PanelEnvironment {
+    MessageSeam* messages = nullptr;  // required
+    // Folders searched for libNB800.so, in order. Empty: the program's own folder, then
+    // LD_LIBRARY_PATH, then the system library folders.
+    QStringList librarySearchDirs;
+    // Pauses of the connect and read retries, in milliseconds. Empty: a pause that keeps the
+    // window painting without starting another poll tick.
+    std::function<void(int milliseconds)> pause;
+};

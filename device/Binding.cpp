@@ -1,0 +1,3 @@
+#include "app/NB800ControlPanelDlg.h"
+
+int CNB800ControlPanelDlg::BindDeviceLibrary() { return 0; }

@@ -1,0 +1,3 @@
+#include "app/NB800ControlPanelDlg.h"
+
+void CNB800ControlPanelDlg::LoadTriggerAndGroupingData() {}

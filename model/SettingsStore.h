@@ -1,0 +1,4 @@
+// Per-user settings: intensities and names keyed by wavelength, and the trigger data sent.
+#pragma once
+
+class SettingsStore {};

@@ -1,0 +1,4 @@
+// The skinned message popup.
+#pragma once
+
+class CError {};
