@@ -1,0 +1,72 @@
+// The entry points the panel binds but never calls. The simulated unit offers none of these
+// services: each reports failure (0), and is logged like any other call.
+#include "device/NB800Api.h"
+#include "sim/ExportSupport.h"
+
+NB800_ENTRY_POINTS(NB800_DECLARE_EXPORT)
+
+#define NB800_SIM_UNSUPPORTED(name)                                                                \
+    int32_t name(void) {                                                                           \
+        nb800sim::RunEntryPoint(#name, {},                                                         \
+                                [](nb800sim::SimSession&, nb800sim::CallLine&) { return false; }); \
+        return 0;                                                                                  \
+    }
+
+NB800_SIM_UNSUPPORTED(DataReady)
+NB800_SIM_UNSUPPORTED(GetDeviceName)
+NB800_SIM_UNSUPPORTED(GetDeviceDescription)
+NB800_SIM_UNSUPPORTED(SetDeviceName)
+NB800_SIM_UNSUPPORTED(GetInformation)
+NB800_SIM_UNSUPPORTED(SetProgramMode)
+NB800_SIM_UNSUPPORTED(SetUnitSerialNumber)
+NB800_SIM_UNSUPPORTED(UpdateEEProm)
+NB800_SIM_UNSUPPORTED(ReadEEProm)
+NB800_SIM_UNSUPPORTED(EnablePrivilidge)
+NB800_SIM_UNSUPPORTED(GetPrivilidge)
+NB800_SIM_UNSUPPORTED(SetLEDHours)
+NB800_SIM_UNSUPPORTED(SetDelayTime)
+NB800_SIM_UNSUPPORTED(SetOnTime)
+NB800_SIM_UNSUPPORTED(SetOffTime)
+NB800_SIM_UNSUPPORTED(SetTriggerTime)
+NB800_SIM_UNSUPPORTED(GetDelayTime)
+NB800_SIM_UNSUPPORTED(GetOnTime)
+NB800_SIM_UNSUPPORTED(GetOffTime)
+NB800_SIM_UNSUPPORTED(GetTriggerTime)
+NB800_SIM_UNSUPPORTED(SetPGStatus)
+NB800_SIM_UNSUPPORTED(GetPGStatus)
+NB800_SIM_UNSUPPORTED(SetLCDScreen)
+NB800_SIM_UNSUPPORTED(GetLCDScreen)
+NB800_SIM_UNSUPPORTED(SetLCDContrast)
+NB800_SIM_UNSUPPORTED(GetLCDContrast)
+NB800_SIM_UNSUPPORTED(SetLCDVolume)
+NB800_SIM_UNSUPPORTED(GetLCDVolume)
+NB800_SIM_UNSUPPORTED(GetLEDTemperatures)
+NB800_SIM_UNSUPPORTED(GetPGUnits)
+NB800_SIM_UNSUPPORTED(SetPGUnits)
+NB800_SIM_UNSUPPORTED(SetPGMode)
+NB800_SIM_UNSUPPORTED(GetPGMode)
+NB800_SIM_UNSUPPORTED(SetScreenSaverTimeOut)
+NB800_SIM_UNSUPPORTED(GetScreenSaverTimeOut)
+NB800_SIM_UNSUPPORTED(SetSingleShot)
+NB800_SIM_UNSUPPORTED(GetSingleShot)
+NB800_SIM_UNSUPPORTED(GetNVMErrorCount)
+NB800_SIM_UNSUPPORTED(GetLEDFWHM)
+NB800_SIM_UNSUPPORTED(GetLEDMaxTemperature)
+NB800_SIM_UNSUPPORTED(GetLEDSN)
+NB800_SIM_UNSUPPORTED(GetLEDMfgDate)
+NB800_SIM_UNSUPPORTED(GetDichroicEntry)
+NB800_SIM_UNSUPPORTED(SetDichroicEntry)
+NB800_SIM_UNSUPPORTED(GetDIO)
+NB800_SIM_UNSUPPORTED(GetMinCurrent)
+NB800_SIM_UNSUPPORTED(SetMinCurrent)
+NB800_SIM_UNSUPPORTED(SetMinIntPercentage)
+NB800_SIM_UNSUPPORTED(GetMinThreshold)
+NB800_SIM_UNSUPPORTED(SetMinThreshold)
+NB800_SIM_UNSUPPORTED(GetDichroic1Exception)
+NB800_SIM_UNSUPPORTED(SetDichroic1Exception)
+NB800_SIM_UNSUPPORTED(GetDichroic2Exception)
+NB800_SIM_UNSUPPORTED(SetDichroic2Exception)
+NB800_SIM_UNSUPPORTED(GetWaveLengthRange)
+NB800_SIM_UNSUPPORTED(SetWaveLengthRange)
+NB800_SIM_UNSUPPORTED(GetLiveCellMode)
+NB800_SIM_UNSUPPORTED(SetLiveCellMode)
