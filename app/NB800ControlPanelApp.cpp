@@ -7,7 +7,8 @@
 
 CNB800ControlPanelApp::CNB800ControlPanelApp(int& argc, char** argv) : QApplication(argc, argv) {
     setOrganizationName(QStringLiteral("Corvane Technologies Corp"));
-    setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
+    // The executable's file name without its extension.
+    setApplicationName(QFileInfo(applicationFilePath()).completeBaseName());
     setApplicationVersion(QStringLiteral(NB800_PRODUCT_VERSION));
 }
 
@@ -16,9 +17,10 @@ int CNB800ControlPanelApp::InitInstance() {
     PanelEnvironment environment;
     environment.messages = &messages;
     CNB800ControlPanelDlg dialog(environment);
-    if (dialog.OnInitDialog()) {
-        dialog.show();
+    dialog.OnInitDialog();
+    // A failed start-up has closed the dialog already: it is not shown at all.
+    if (!dialog.HasEnded()) {
+        dialog.exec();
     }
-    dialog.exec();
     return 0;
 }

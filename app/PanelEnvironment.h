@@ -1,9 +1,12 @@
 // What the panel takes from its surroundings. The program uses the defaults; tests replace
-// the message seam, the library search and the pauses.
+// the message seam, the library search, the library itself and the pauses.
 #pragma once
 
 #include <QStringList>
 #include <functional>
+#include <optional>
+
+#include "device/DeviceLibrary.h"
 
 class MessageSeam;
 
@@ -12,6 +15,8 @@ struct PanelEnvironment {
     // Folders searched for libNB800.so, in order. Empty: the program's own folder, then
     // LD_LIBRARY_PATH, then the system library folders.
     QStringList librarySearchDirs;
+    // A library bound already (a test double): taken as it is, without searching or loading.
+    std::optional<DeviceLibrary> preparedLibrary;
     // Pauses of the connect and read retries, in milliseconds. Empty: a pause that keeps the
     // window painting without starting another poll tick.
     std::function<void(int milliseconds)> pause;

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 struct ChannelRecord {
-    uint16_t status;       // channel status bits (ChannelStatus)
-    uint16_t hours;        // LED operating hours
+    uint16_t status;  // channel status bits (ChannelStatus)
+    uint16_t hours;   // LED operating hours
     uint8_t reserved4[2];
     uint16_t triggerOn;    // trigger on-value, recorded in the settings only
     uint8_t reserved8[5];  // byte 12 is cleared by the panel for slot 0
