@@ -42,6 +42,7 @@ public:
                               MessageButtons buttons = MessageButtons::Ok,
                               MessageIcon icon = MessageIcon::None);
     void RequestClose();  // the close request of EXIT, a lost unit or a failure
+    bool HasEnded() const { return m_ended; }  // the close handler has run; the dialog is over
 
     // ---- device/: binding and polling ---------------------------------------------------
     int BindDeviceLibrary();
@@ -95,12 +96,28 @@ protected:
     void reject() override;  // Escape must not close the panel behind the close handler
 
 private:
+    // app/: lifecycle steps
+    void MinimiseBehindTitleWindow();
+    void RestoreMainWindow();
+
+    // device/: steps of the poll
+    void Pause(int milliseconds);
+    bool ScanForNewDevices();
+    bool ConnectDevice(size_t slot, int32_t device);
+    void FreeLostSlots();
+    void PollSlots();
+    void CountDownStartup();
+    void ShowDeviceNotFound();
+
     PanelEnvironment m_environment;
     DeviceLibrary m_library;
     SettingsStore m_settings;
     Surface m_surface;
     QTimer m_pollTimer;
     bool m_inTimer = false;  // a pause inside the poll runs the event loop
+    bool m_pausing = false;       // inside a pause of the poll
+    bool m_closePending = false;  // a close request arrived during a pause
+    bool m_ended = false;
 
     std::array<CMainSliderCtrl*, kColumnCount> m_channelSliders{};
     QString m_productVersion;
