@@ -20,6 +20,7 @@
 #include "device/DeviceLibrary.h"
 #include "model/PanelState.h"
 #include "model/SettingsStore.h"
+#include "ui/PageRegistry.h"
 #include "ui/Surface.h"
 
 class CMainSliderCtrl;
@@ -75,6 +76,12 @@ public:
     void HideTitleWindow();
     void ShowPopup(uint8_t kind);
     const Surface& WindowSurface() const { return m_surface; }
+    // The pages RedrawPage and the click protocol dispatch to; tests install their own.
+    void UsePageTable(PageTable pages) { m_pages = pages; }
+    CMainSliderCtrl* ChannelSlider(int column) const;
+    CTitle* TitleWindow() const { return m_titleWnd; }
+    CError* ErrorPopup() const { return m_errorPopup.get(); }
+    const QFont& SkinFont(int cellHeight) const;  // m_font16, m_font20 or m_font24
 
     // ---- screens/: pages -----------------------------------------------------------------
     void DrawMainPage();
@@ -127,4 +134,5 @@ private:
     QFont m_font20;
     QFont m_font24;
     int m_hFontMem = -1;  // application font id of the embedded face, -1 when none
+    PageTable m_pages = PanelPages();
 };

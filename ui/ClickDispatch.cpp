@@ -1,12 +1,87 @@
+// Page dispatch and the click protocol: button-down hit-tests the current page's table and
+// draws the pressed look at once; button-up, wherever the pointer is, restores the normal
+// look and hands over to the page's action.
 #include <QMouseEvent>
 
 #include "app/NB800ControlPanelDlg.h"
 
-void CNB800ControlPanelDlg::RedrawPage() {}
-void CNB800ControlPanelDlg::OnLButtonDown(int, int) {}
-void CNB800ControlPanelDlg::OnLButtonUp() {}
-void CNB800ControlPanelDlg::OnSliderNotification(int) {}
-void CNB800ControlPanelDlg::mousePressEvent(QMouseEvent* event) { QDialog::mousePressEvent(event); }
+namespace {
+
+const QColor kLabelColour(189, 198, 198);
+
+HitTable HitsOf(const PageHandlers* page) {
+    return page != nullptr && page->hitTable != nullptr ? page->hitTable() : HitTable{};
+}
+
+}  // namespace
+
+void CNB800ControlPanelDlg::RedrawPage() {
+    if (!qFuzzyCompare(m_surface.Ratio(), devicePixelRatioF())) {
+        m_surface.SetRatio(devicePixelRatioF());
+    }
+    m_surface.MarkDrawn();
+    if (const PageHandlers* page = FindPage(m_pages, m_page); page != nullptr && page->draw) {
+        page->draw(*this);
+    }
+}
+
+void CNB800ControlPanelDlg::OnLButtonDown(int x, int y) {
+    const HitTable hits = HitsOf(FindPage(m_pages, m_page));
+    m_pressedHit = FindHit(hits, x, y);
+    if (m_pressedHit == kNothingHit) {
+        return;
+    }
+    const HitElement& element = hits[m_pressedHit];
+    if (element.customLook != nullptr) {
+        element.customLook(*this, m_pressedHit);
+    } else {
+        const PictureRect& at = element.picture;
+        DrawSkinBitmap(element.pressedPicture, at.x, at.y, at.width, at.height);
+    }
+    if (element.pressLabel.text != nullptr) {
+        DrawSkinText(element.pressLabel.x, element.pressLabel.y,
+                     QString::fromLatin1(element.pressLabel.text), kLabelColour, m_font20);
+    }
+}
+
+void CNB800ControlPanelDlg::OnLButtonUp() {
+    const PageHandlers* page = FindPage(m_pages, m_page);
+    const HitTable hits = HitsOf(page);
+    if (m_pressedHit < hits.size()) {
+        const uint16_t id = m_pressedHit;
+        const HitElement& element = hits[id];
+        if (element.restoredOnRelease) {
+            if (element.customLook != nullptr) {
+                element.customLook(*this, id);
+            } else {
+                const PictureRect& at = element.picture;
+                DrawSkinBitmap(element.normalPicture, at.x, at.y, at.width, at.height);
+            }
+        }
+        if (element.afterRelease != nullptr) {
+            element.afterRelease(*this, id);
+        }
+    }
+    if (page != nullptr && page->release != nullptr) {
+        page->release(*this);
+    }
+}
+
+void CNB800ControlPanelDlg::OnSliderNotification(int index) {
+    ApplySliderIntensity(index);
+}
+
+void CNB800ControlPanelDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        OnLButtonDown(at.x(), at.y());
+    }
+    QDialog::mousePressEvent(event);
+}
+
 void CNB800ControlPanelDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        OnLButtonUp();
+    }
     QDialog::mouseReleaseEvent(event);
 }

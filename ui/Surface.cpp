@@ -1,3 +1,37 @@
 #include "ui/Surface.h"
 
-Surface::Surface() : m_image(955, 424, QImage::Format_RGB32) { m_image.fill(Qt::black); }
+#include <QPainter>
+#include <cmath>
+
+#include "ui/SkinPainting.h"
+
+namespace {
+
+QImage MakeImage(qreal ratio) {
+    QImage image(static_cast<int>(std::lround(Surface::kWidth * ratio)),
+                 static_cast<int>(std::lround(Surface::kHeight * ratio)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    return image;
+}
+
+}  // namespace
+
+Surface::Surface(qreal ratio) : m_image(MakeImage(ratio)) {}
+
+void Surface::SetRatio(qreal ratio) {
+    m_image = MakeImage(ratio);
+    m_stale = true;
+}
+
+QRect Surface::CopyPicture(int x, int y, const QImage& picture, int width, int height) {
+    QPainter painter(&m_image);
+    return CopyOpaque(painter, QPoint(x, y), picture, QRect(0, 0, width, height));
+}
+
+QRect Surface::DrawText(int x, int y, const QString& text, const QColor& colour,
+                        const QFont& font) {
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    return DrawTextTopLeft(painter, x, y, text, colour, font);
+}

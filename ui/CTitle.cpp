@@ -1,0 +1,35 @@
+#include "ui/CTitle.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include "ui/SkinPainting.h"
+#include "ui/SkinPictures.h"
+
+namespace {
+
+constexpr uint16_t kTitlePicture = 130;
+constexpr int kWidth = 800;
+constexpr int kHeight = 480;
+
+}  // namespace
+
+CTitle::CTitle(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setFixedSize(kWidth, kHeight);
+}
+
+void CTitle::CentreOnScreen() {
+    QScreen* target = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (target != nullptr) {
+        move(target->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
+    }
+}
+
+void CTitle::paintEvent(QPaintEvent*) {
+    const QImage& picture = SkinPictures::Get(kTitlePicture, devicePixelRatioF());
+    if (!picture.isNull()) {
+        QPainter painter(this);
+        CopyOpaque(painter, QPoint(0, 0), picture, QRect(0, 0, kWidth, kHeight));
+    }
+}

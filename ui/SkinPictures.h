@@ -1,0 +1,50 @@
+// Skin pictures by number. The panel's pictures are SVG files embedded as
+// :/skin/<number>-<name>.svg, each drawn at its own pixel size (times the device pixel ratio) into
+// an opaque image.
+//
+// Decoded pictures are kept for the life of the process, one per number and device pixel ratio:
+// a picture never changes, so drawing a kept one looks exactly like decoding it again. Numbers
+// without a picture are remembered as missing. At a ratio of 1 all 117 pictures would take
+// 11.2 MB (4 bytes a pixel); only the pictures actually drawn are decoded.
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class SkinPictureSource {
+public:
+    virtual ~SkinPictureSource() = default;
+    // Picture `number` at `ratio` times its own size, with that device pixel ratio set on the
+    // image; a null image when there is no such picture.
+    virtual QImage Render(uint16_t number, qreal ratio) const = 0;
+};
+
+// Renders the SVG files of one folder; a file belongs to the number its name starts with.
+class SvgSkinPictures final : public SkinPictureSource {
+public:
+    explicit SvgSkinPictures(QString folder = QStringLiteral(":/skin"));
+    QImage Render(uint16_t number, qreal ratio) const override;
+
+private:
+    const QHash<uint16_t, QString>& Paths() const;
+
+    QString m_folder;
+    mutable std::unique_ptr<QHash<uint16_t, QString>> m_paths;  // listed on first use
+};
+
+namespace SkinPictures {
+
+// The picture, decoded once per number and ratio; a null image when there is none.
+const QImage& Get(uint16_t number, qreal ratio);
+
+// Replaces where pictures come from and forgets every decoded one; nullptr restores the
+// embedded pictures.
+void UseSource(std::shared_ptr<const SkinPictureSource> source);
+
+// Bytes held by decoded pictures.
+qsizetype CachedBytes();
+
+}  // namespace SkinPictures
