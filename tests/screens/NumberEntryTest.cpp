@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "screens/NumberEntry.h"
+#include "tests/screens/ScriptedMessages.h"
+
+namespace {
+
+const QString kLengthMessage = QStringLiteral("Invalid length of entry!");
+const QString kCharacterMessage =
+    QStringLiteral("Invalid character in entry, please use only 0 to 9 and decimal point.");
+
+class NumberEntryDialog : public testing::Test {
+protected:
+    // Opens the dialog as the panel does, types `text` over the shown value and presses
+    // `button` ("ok" or "cancel").
+    int Enter(const QString& text, const char* button = "ok") {
+        dialog.show();
+        dialog.Edit()->setText(text);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QString::fromLatin1(button)),
+                          Qt::LeftButton);
+        return dialog.result();
+    }
+
+    ScriptedMessages messages;
+    NumberEntry dialog{messages};
+};
+
+TEST_F(NumberEntryDialog, ShowsTheValueOfItsMode) {
+    dialog.m_decimalMode = 1;
+    dialog.m_decimalValue = 47.5f;
+    dialog.m_value = 99;
+    dialog.show();
+    EXPECT_EQ(dialog.Edit()->text(), QStringLiteral("47.5"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Entry"));
+
+    NumberEntry whole(messages);
+    whole.m_value = 12;
+    whole.m_decimalValue = 3.0f;
+    whole.show();
+    EXPECT_EQ(whole.Edit()->text(), QStringLiteral("12"));
+}
+
+TEST_F(NumberEntryDialog, ConfirmedWholeNumberLeavesTheDecimalValueAlone) {
+    dialog.m_value = 7;
+    dialog.m_decimalValue = 3.0f;
+    EXPECT_EQ(Enter(QStringLiteral("70000")), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_value, 4464);
+    EXPECT_EQ(dialog.m_decimalValue, 3.0f);
+    EXPECT_TRUE(dialog.ValueStored());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(NumberEntryDialog, EmptyWholeNumberIsConfirmedAsZero) {
+    dialog.m_value = 7;
+    EXPECT_EQ(Enter(QString()), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_value, 0);
+}
+
+TEST_F(NumberEntryDialog, ConfirmedDecimalLeavesTheWholeValueAlone) {
+    dialog.m_decimalMode = 1;
+    dialog.m_decimalValue = 47.5f;
+    dialog.m_value = 9;
+    EXPECT_EQ(Enter(QStringLiteral("12.7")), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_decimalValue, 12.75f);
+    EXPECT_EQ(dialog.m_value, 9);
+}
+
+TEST_F(NumberEntryDialog, CancelAfterTypingKeepsTheValue) {
+    dialog.m_decimalMode = 1;
+    dialog.m_decimalValue = 47.5f;
+    EXPECT_EQ(Enter(QStringLiteral("12.7"), "cancel"), QDialog::Rejected);
+    EXPECT_EQ(dialog.m_decimalValue, 47.5f);
+    EXPECT_FALSE(dialog.ValueStored());
+}
+
+struct RefusedCase {
+    int decimalMode;
+    QString text;
+    QString message;
+    int result;  // how the dialog counts as closed
+    bool dialogOpenDuringMessage;
+};
+
+class RefusedEntry : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedEntry, ShowsTheErrorAndKeepsTheValue) {
+    const RefusedCase& refused = GetParam();
+    ScriptedMessages messages;
+    NumberEntry dialog(messages);
+    dialog.m_decimalMode = refused.decimalMode;
+    dialog.m_decimalValue = 47.5f;
+    dialog.m_value = 321;
+    bool openDuringMessage = false;
+    messages.onShow = [&](const ShownMessage&) { openDuringMessage = dialog.isVisible(); };
+    dialog.show();
+    dialog.Edit()->setText(refused.text);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, refused.message);
+    EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(messages.shown[0].owner, &dialog);
+    EXPECT_EQ(openDuringMessage, refused.dialogOpenDuringMessage);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), refused.result);
+    EXPECT_EQ(dialog.m_decimalValue, 47.5f);
+    EXPECT_EQ(dialog.m_value, 321);
+    EXPECT_FALSE(dialog.ValueStored());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothModes, RefusedEntry,
+    testing::Values(
+        // too long: the message is shown over the open dialog, which then closes as confirmed
+        RefusedCase{0, QString(20, u'1'), kLengthMessage, QDialog::Accepted, true},
+        RefusedCase{1, QString(20, u'1'), kLengthMessage, QDialog::Accepted, true},
+        // an invalid character closes the dialog as cancelled before the message appears
+        RefusedCase{0, QStringLiteral("-5"), kCharacterMessage, QDialog::Rejected, false},
+        RefusedCase{1, QStringLiteral("-5"), kCharacterMessage, QDialog::Rejected, false},
+        RefusedCase{0, QStringLiteral(" 5"), kCharacterMessage, QDialog::Rejected, false},
+        RefusedCase{1, QStringLiteral(" 5"), kCharacterMessage, QDialog::Rejected, false}));
+
+TEST_F(NumberEntryDialog, NineteenDigitsPassTheLengthTest) {
+    EXPECT_EQ(Enter(QString(19, u'9')), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_value, 65535);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(NumberEntryDialog, EnterConfirmsAndEscapeCancelsInAModalRun) {
+    dialog.m_decimalMode = 1;
+    dialog.m_decimalValue = 10.0f;
+    QTimer::singleShot(0, &dialog, [this] {
+        dialog.Edit()->setText(QStringLiteral("20"));
+        QTest::keyClick(&dialog, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_decimalValue, 20.05f);
+
+    NumberEntry second(messages);
+    second.m_value = 5;
+    QTimer::singleShot(0, &second, [&second] {
+        second.Edit()->setText(QStringLiteral("9"));
+        QTest::keyClick(&second, Qt::Key_Escape);
+    });
+    EXPECT_EQ(second.exec(), QDialog::Rejected);
+    EXPECT_EQ(second.m_value, 5);
+}
+
+TEST_F(NumberEntryDialog, OkButtonHasTheInitialFocusAndIsTheDefault) {
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("ok"));
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(dialog.focusWidget(), ok);
+}
+
+}  // namespace
