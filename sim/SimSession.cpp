@@ -75,9 +75,25 @@ bool SimSession::SaveUserSettings(int device) {
     return true;
 }
 
-SimSession& ProcessSession() {
-    static SimSession session(ConfigFromEnvironment(), std::cerr);
+namespace {
+
+std::unique_ptr<SimSession>& SessionSlot() {
+    static std::unique_ptr<SimSession> session;
     return session;
+}
+
+}  // namespace
+
+SimSession& ProcessSession() {
+    std::unique_ptr<SimSession>& session = SessionSlot();
+    if (!session) {
+        session = std::make_unique<SimSession>(ConfigFromEnvironment(), std::cerr);
+    }
+    return *session;
+}
+
+void ReplaceProcessSession(std::unique_ptr<SimSession> session) {
+    SessionSlot() = std::move(session);
 }
 
 }  // namespace nb800sim

@@ -40,5 +40,8 @@ private:
 
 // The session of this process, configured from the environment at its first use.
 SimSession& ProcessSession();
+// Puts another session in its place (tests: each with its own files and socket); null lets
+// the next use configure one from the environment again.
+void ReplaceProcessSession(std::unique_ptr<SimSession> session);
 
 }  // namespace nb800sim
