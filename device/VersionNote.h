@@ -14,6 +14,15 @@ namespace nb800 {
 // through the section headers or, failing that, the program headers. Any length is returned
 // as found; nullopt when the file cannot be read, is not such an ELF file, has no such note,
 // or is truncated or inconsistent. Never reads outside the file's bytes.
+//
+// A file counts as truncated or inconsistent when its program header table, section header
+// table, any segment's or section's bytes in the file, or a note in a note region reach past
+// the end of the file. The sections are searched first (SHT_NOTE); when they hold no such note,
+// or the file has none, the PT_NOTE segments are.
+//
+// ReadVersionNote reads only regular files of at most kMaxVersionFileSize bytes; anything else
+// has no version information.
+inline constexpr uint64_t kMaxVersionFileSize = uint64_t{64} * 1024 * 1024;
 std::optional<std::vector<uint8_t>> ReadVersionNote(const std::string& path);
 std::optional<std::vector<uint8_t>> ReadVersionNoteFromImage(std::span<const uint8_t> file);
 
@@ -24,7 +33,13 @@ struct FileVersion {
     uint16_t fourth = 0;
 };
 
-// The file version of a 52-byte fixed file information block; nullopt for any other length.
+// The file version of a 52-byte fixed file information block; nullopt for any other length,
+// and also when the first word is not the block's signature 0xFEEF04BD: such bytes are no
+// version block, so a caller reports them like a block of the wrong size (an unusable root
+// block), never as a version read from them.
 std::optional<FileVersion> ParseFixedFileInfo(std::span<const uint8_t> block);
+
+// "major.minor.third.fourth", e.g. "1.4.2.0".
+std::string FormatFileVersion(const FileVersion& version);
 
 }  // namespace nb800

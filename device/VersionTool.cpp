@@ -1,0 +1,42 @@
+// nb800-version FILE: prints the file version a device library carries in its version note.
+#include <cstdio>
+#include <string>
+
+#include "device/VersionNote.h"
+#include "device/VersionNoteEmbed.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "nb800-version: %s\n", message.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: nb800-version FILE\n");
+        return 2;
+    }
+    const std::string path = argv[1];
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fclose(file);
+    } else {
+        return Fail(path + ": cannot be opened");
+    }
+    const auto note = nb800::ReadVersionNote(path);
+    if (!note) {
+        return Fail(path + ": no version information");
+    }
+    if (note->size() != nb800::kFixedFileInfoSize) {
+        return Fail(path + ": version block is " + std::to_string(note->size()) + " bytes, not " +
+                    std::to_string(nb800::kFixedFileInfoSize));
+    }
+    const auto version = nb800::ParseFixedFileInfo(*note);
+    if (!version) {
+        return Fail(path + ": version block has no valid signature");
+    }
+    std::printf("%s\n", nb800::FormatFileVersion(*version).c_str());
+    return 0;
+}

@@ -1,0 +1,203 @@
+// The note reader on real files: the fake device libraries, this test program itself, every
+// truncation of a real library, randomly damaged copies of it, and files it must not read.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+
+#include "device/VersionNote.h"
+#include "device/VersionNoteEmbed.h"
+#include "tests/versionnote/ElfImageBuilder.h"
+
+// The embed macro, in an executable this time.
+NB800_EMBED_VERSION_NOTE(3, 4, 5, 6);
+
+namespace nb800::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+std::string FakeLibrary(const std::string& folder) {
+    return std::string(NB800_FAKE_LIBS_DIR) + "/" + folder + "/libNB800.so";
+}
+
+Bytes ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Reads from an allocation of exactly the image's size, so any read past its end leaves it.
+std::optional<Bytes> ReadExactCopy(const Bytes& image, size_t length) {
+    const auto copy = std::make_unique_for_overwrite<uint8_t[]>(length);
+    std::copy_n(image.begin(), length, copy.get());
+    return ReadVersionNoteFromImage({copy.get(), length});
+}
+
+struct LibraryCase {
+    const char* folder;
+    std::optional<size_t> noteSize;
+    std::optional<FileVersion> version;
+};
+
+class FakeLibraries : public testing::TestWithParam<LibraryCase> {};
+
+TEST_P(FakeLibraries, CarryTheirNote) {
+    const LibraryCase& c = GetParam();
+    const auto note = ReadVersionNote(FakeLibrary(c.folder));
+    ASSERT_EQ(note.has_value(), c.noteSize.has_value());
+    if (!note) {
+        return;
+    }
+    EXPECT_EQ(note->size(), *c.noteSize);
+    const auto version = ParseFixedFileInfo(*note);
+    ASSERT_EQ(version.has_value(), c.version.has_value());
+    if (version) {
+        EXPECT_EQ(FormatFileVersion(*version), FormatFileVersion(*c.version));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardSet, FakeLibraries,
+    testing::Values(LibraryCase{"good-1.2.2", 52, FileVersion{1, 2, 2, 0}},
+                    LibraryCase{"old-1.2.1", 52, FileVersion{1, 2, 1, 0}},
+                    LibraryCase{"old-1.1.9", 52, FileVersion{1, 1, 9, 0}},
+                    LibraryCase{"old-2.0.5", 52, FileVersion{2, 0, 5, 0}},
+                    LibraryCase{"also-good-1.4.2", 52, FileVersion{1, 4, 2, 0}},
+                    LibraryCase{"no-note", std::nullopt, std::nullopt},
+                    LibraryCase{"note-48-bytes", 48, std::nullopt},
+                    LibraryCase{"missing-GetLiveCellMode", 52, FileVersion{1, 2, 2, 0}},
+                    LibraryCase{"missing-dependency", 52, FileVersion{1, 2, 2, 0}}),
+    [](const auto& test) {
+        std::string name = test.param.folder;
+        std::replace_if(
+            name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+        return name;
+    });
+
+TEST(VersionNoteFile, EmbeddedInAnExecutable) {
+    const auto note = ReadVersionNote("/proc/self/exe");
+    ASSERT_TRUE(note.has_value());
+    const auto version = ParseFixedFileInfo(*note);
+    ASSERT_TRUE(version.has_value());
+    EXPECT_EQ(FormatFileVersion(*version), "3.4.5.6");
+}
+
+TEST(VersionNoteFile, FoundThroughSectionsAndThroughSegmentsAlone) {
+    const Bytes library = ReadAll(FakeLibrary("good-1.2.2"));
+    const auto expected = ReadVersionNoteFromImage(library);
+    ASSERT_TRUE(expected.has_value());
+
+    Bytes withoutSections = library;  // as if the section header table were stripped off
+    Put64(withoutSections, elf::kShoff, 0);
+    Put16(withoutSections, elf::kShnum, 0);
+    EXPECT_EQ(ReadVersionNoteFromImage(withoutSections), expected);
+
+    Bytes withoutNoteSegments = library;
+    const uint64_t phoff = Get64(library, elf::kPhoff);
+    const uint16_t phentsize = Get16(library, elf::kPhentsize);
+    int noteSegments = 0;
+    for (uint16_t i = 0; i < Get16(library, elf::kPhnum); ++i) {
+        const uint64_t entry = phoff + uint64_t{i} * phentsize;
+        if (Get32(library, entry + elf::kPhType) == elf::kPtNote) {
+            Put32(withoutNoteSegments, entry + elf::kPhType, 0);
+            ++noteSegments;
+        }
+    }
+    ASSERT_GT(noteSegments, 0);
+    EXPECT_EQ(ReadVersionNoteFromImage(withoutNoteSegments), expected);
+
+    Bytes withoutEither = withoutNoteSegments;
+    Put64(withoutEither, elf::kShoff, 0);
+    Put16(withoutEither, elf::kShnum, 0);
+    EXPECT_EQ(ReadVersionNoteFromImage(withoutEither), std::nullopt);
+}
+
+TEST(VersionNoteFile, EveryTruncationOfALibraryHasNoVersion) {
+    const Bytes library = ReadAll(FakeLibrary("good-1.2.2"));
+    ASSERT_GT(library.size(), 1000u);
+    ASSERT_TRUE(ReadExactCopy(library, library.size()).has_value());
+    // Each cut copy ends where the allocation ends, so a read past its end leaves it.
+    const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(library.size());
+    for (size_t length = 0; length < library.size(); ++length) {
+        uint8_t* const start = buffer.get() + (library.size() - length);
+        std::copy_n(library.begin(), length, start);
+        ASSERT_EQ(ReadVersionNoteFromImage({start, length}), std::nullopt) << "cut to " << length;
+    }
+}
+
+// Random damage to the headers and tables of a real library: whatever the reader answers, it
+// must answer without reading outside the image (the sanitizers watch this test).
+TEST(VersionNoteFile, SurvivesRandomDamage) {
+    const Bytes library = ReadAll(FakeLibrary("good-1.2.2"));
+    const uint64_t shoff = Get64(library, elf::kShoff);
+    ASSERT_LT(shoff, library.size());
+    std::mt19937 random(20240607);
+    const auto pick = [&](uint64_t from, uint64_t to) {
+        return std::uniform_int_distribution<uint64_t>(from, to - 1)(random);
+    };
+    const uint64_t interesting[] = {
+        0, 1, 0xFFFFFFFFu, 0x7FFFFFFFFFFFFFFFull, ~uint64_t{0}, library.size(), library.size() - 1};
+    Bytes damaged = library;  // as large as its allocation: a read past its end leaves it
+    for (int round = 0; round < 10000; ++round) {
+        std::copy(library.begin(), library.end(), damaged.begin());
+        const int edits = 1 + static_cast<int>(pick(0, 4));
+        for (int e = 0; e < edits; ++e) {
+            // Headers and notes live at the start, the section table at the end.
+            const uint64_t offset = pick(0, 2) == 0 ? pick(0, 1024) : pick(shoff, damaged.size());
+            if (pick(0, 2) == 0 && offset + 8 <= damaged.size()) {
+                Put64(damaged, offset, interesting[pick(0, std::size(interesting))]);
+            } else {
+                damaged[offset] = static_cast<uint8_t>(pick(0, 256));
+            }
+        }
+        const auto note = ReadVersionNoteFromImage(damaged);
+        if (note) {
+            EXPECT_LE(note->size(), damaged.size());
+        }
+    }
+}
+
+class UnreadableFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::path(testing::TempDir()) / ("nb800-version-note-" + std::to_string(getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    // A versioned image grown (sparsely) to `size` bytes.
+    std::string VersionedFileOfSize(uint64_t size) {
+        const Bytes image =
+            ElfImageBuilder()
+                .AddNotes(EncodeNotes({VersionNote(FixedFileInfo(1, 2, 2, 0))}), Placement::Both)
+                .Build()
+                .bytes;
+        const fs::path path = m_dir / ("sized-" + std::to_string(size));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()),
+                   static_cast<std::streamsize>(image.size()));
+        fs::resize_file(path, size);
+        return path.string();
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(UnreadableFiles, SizeLimitIsInclusive) {
+    EXPECT_TRUE(ReadVersionNote(VersionedFileOfSize(kMaxVersionFileSize)).has_value());
+    EXPECT_EQ(ReadVersionNote(VersionedFileOfSize(kMaxVersionFileSize + 1)), std::nullopt);
+}
+
+TEST_F(UnreadableFiles, GiveNoVersion) {
+    EXPECT_EQ(ReadVersionNote((m_dir / "absent.so").string()), std::nullopt);
+    EXPECT_EQ(ReadVersionNote(m_dir.string()), std::nullopt);
+    EXPECT_EQ(ReadVersionNote("/dev/zero"), std::nullopt);
+    EXPECT_EQ(ReadVersionNote(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace nb800::test

@@ -1,0 +1,83 @@
+// nb800-version run as a process: its output, its messages and its exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ToolRun RunTool(const std::string& arguments) {
+    const fs::path dir =
+        fs::path(testing::TempDir()) / ("nb800-version-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string command = std::string("'") + NB800_VERSION_TOOL + "' " + arguments + " >'" +
+                                (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    ToolRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = Slurp(dir / "out");
+    run.err = Slurp(dir / "err");
+    fs::remove_all(dir);
+    return run;
+}
+
+std::string FakeLibrary(const std::string& folder) {
+    return std::string(NB800_FAKE_LIBS_DIR) + "/" + folder + "/libNB800.so";
+}
+
+struct ToolCase {
+    const char* name;
+    std::string argument;
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class VersionTool : public testing::TestWithParam<ToolCase> {};
+
+TEST_P(VersionTool, PrintsTheVersionOrOneClearError) {
+    const ToolCase& c = GetParam();
+    const ToolRun run = RunTool(c.argument.empty() ? "" : "'" + c.argument + "'");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, VersionTool,
+    testing::Values(ToolCase{"Good", FakeLibrary("good-1.2.2"), 0, "1.2.2.0\n", ""},
+                    ToolCase{"AlsoGood", FakeLibrary("also-good-1.4.2"), 0, "1.4.2.0\n", ""},
+                    ToolCase{"Old", FakeLibrary("old-2.0.5"), 0, "2.0.5.0\n", ""},
+                    ToolCase{
+                        "NoNote", FakeLibrary("no-note"), 1, "",
+                        "nb800-version: " + FakeLibrary("no-note") + ": no version information\n"},
+                    ToolCase{"ShortBlock", FakeLibrary("note-48-bytes"), 1, "",
+                             "nb800-version: " + FakeLibrary("note-48-bytes") +
+                                 ": version block is 48 bytes, not 52\n"},
+                    ToolCase{"NotElf", "/proc/self/cmdline", 1, "",
+                             "nb800-version: /proc/self/cmdline: no version information\n"},
+                    ToolCase{"Absent", "/nonexistent/libNB800.so", 1, "",
+                             "nb800-version: /nonexistent/libNB800.so: cannot be opened\n"},
+                    ToolCase{"NoArgument", "", 2, "", "usage: nb800-version FILE\n"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
