@@ -82,3 +82,11 @@ function(nb800_add_fake_device_library target)
         target_compile_definitions(${target} PRIVATE NB800_FAKE_NEEDS_DEPENDENCY)
     endif()
 endfunction()
+
+# Lets <target> use the standard set that tests/fixtures builds, each library as
+# NB800_FAKE_LIBS_DIR "/<name>/libNB800.so" (names in tests/fixtures/CMakeLists.txt).
+function(nb800_use_fake_device_libraries target)
+    add_dependencies(${target} nb800_fake_device_libraries)
+    target_compile_definitions(${target} PRIVATE
+        NB800_FAKE_LIBS_DIR="${CMAKE_BINARY_DIR}/fake-libs")
+endfunction()
