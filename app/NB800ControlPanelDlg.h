@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/MessageSeam.h"
@@ -93,6 +94,21 @@ public:
     void ApplySliderIntensity(int column);
     void DrawAlarmTileStates();
     void DrawTriggerPageStatusPicture();
+    // The pages' entry dialogs (name, number) run through this: exec(), or the runner that
+    // tests install to script them.
+    using EntryDialogRunner = std::function<int(QDialog& dialog)>;
+    void UseEntryDialogRunner(EntryDialogRunner runner) { m_entryDialogRunner = std::move(runner); }
+    int RunEntryDialog(QDialog& dialog);
+
+private:
+    // screens/: the main page's actions
+    void EditChannelName(int column);
+    void EnterChannelIntensity(int column);
+    void StepChannelIntensity(int column, uint16_t intensity);
+    void SwitchChannel(int column);
+    void OpenPage(uint16_t page);
+    void SendIntensities();
+    EntryDialogRunner m_entryDialogRunner;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
