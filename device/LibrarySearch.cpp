@@ -38,10 +38,11 @@ QStringList DefaultLibraryDirs() {
 void ReadLoaderConfig(const QString& file, const std::function<QStringList(const QString&)>& glob,
                       QStringList& dirs, QSet<QString>& visited, int depth) {
     constexpr int kMaxIncludeDepth = 8;
-    if (depth > kMaxIncludeDepth || visited.contains(file)) {
+    const QString key = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    if (depth > kMaxIncludeDepth || visited.contains(key)) {
         return;
     }
-    visited.insert(file);
+    visited.insert(key);
     QFile config(file);
     if (!config.open(QIODevice::ReadOnly | QIODevice::Text)) {
         return;

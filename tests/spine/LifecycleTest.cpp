@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QTest>
+
+#include "tests/spine/PanelHarness.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+TEST(PanelWindow, IsOneFixedWindowWithTheProductCaption) {
+    PanelHarness h;
+    CNB800ControlPanelDlg& panel = h.Start();
+    EXPECT_EQ(panel.windowTitle(), QStringLiteral("Vyrel NIMBO/NB800 Control Panel"));
+    EXPECT_EQ(panel.minimumSize(), QSize(955, 424));
+    EXPECT_EQ(panel.maximumSize(), QSize(955, 424));
+    EXPECT_TRUE(panel.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(panel.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST(PanelStart, InitialisationBindsGivesTheStateItsValuesAndStartsMinimised) {
+    PanelHarness h;
+    CNB800ControlPanelDlg& panel = h.Start();
+    EXPECT_EQ(panel.m_libBound, 1);
+    EXPECT_EQ(panel.m_page, 1);
+    EXPECT_EQ(panel.m_pressedHit, 0);
+    EXPECT_EQ(panel.m_unitIndex[0], kFreeSlot);
+    EXPECT_EQ(panel.Channel(3).intensity, 1000);
+    EXPECT_EQ(panel.m_startupCountdown, 200);
+    EXPECT_TRUE(panel.windowState() & Qt::WindowMinimized);
+    EXPECT_FALSE(panel.HasEnded());
+    EXPECT_TRUE(h.unit.calls.empty());  // nothing is asked of the library before the first tick
+}
+
+TEST(PanelStart, ThePollRunsEveryFiftyMillisecondsFromTheEventLoop) {
+    PanelHarness h;
+    h.Start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.unit.Count("UpdateData()") >= 2; }, 5000));
+}
+
+struct CloseCase {
+    const char* name;
+    uint8_t grouping;
+    MessageAnswer answer;
+    std::vector<std::string> calls;
+};
+
+class Closing : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(Closing, HandsTheGroupingSwitchBackThenAsksAboutSaving) {
+    PanelHarness h;
+    h.unit.Attach(0);
+    h.messages.answerToQuestions = GetParam().answer;
+    h.Start();
+    h.Ticks(1);
+    h.panel->m_groupingEnabled = GetParam().grouping;
+    h.unit.ClearCalls();
+    h.messages.shown.clear();
+
+    h.panel->close();
+
+    EXPECT_EQ(h.unit.calls, GetParam().calls);
+    EXPECT_EQ(h.messages.shown, (std::vector<ShownMessage>{SaveQuestion()}));
+    EXPECT_TRUE(h.panel->HasEnded());
+    EXPECT_FALSE(h.panel->isVisible());
+    EXPECT_EQ(h.panel->result(), QDialog::Rejected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Closing,
+    ::testing::Values(CloseCase{"GroupingOffYes", 0, MessageAnswer::Yes, {"SaveUserSettings(0)"}},
+                      CloseCase{"GroupingOffNo", 0, MessageAnswer::No, {}},
+                      CloseCase{"GroupingOnYes",
+                                1,
+                                MessageAnswer::Yes,
+                                {"SetGroupingEnabled(0,1)", "SaveUserSettings(0)"}},
+                      CloseCase{"GroupingOnNo", 1, MessageAnswer::No, {"SetGroupingEnabled(0,1)"}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Closing, EscapeGoesThroughTheCloseHandler) {
+    PanelHarness h;
+    h.messages.answerToQuestions = MessageAnswer::Yes;
+    h.Start();
+    QTest::keyClick(h.panel.get(), Qt::Key_Escape);
+    EXPECT_EQ(h.messages.shown, (std::vector<ShownMessage>{SaveQuestion()}));
+    EXPECT_EQ(h.unit.calls, Calls{"SaveUserSettings(255)"});
+    EXPECT_TRUE(h.panel->HasEnded());
+}
+
+TEST(Closing, ASecondCloseRequestAsksNothingMore) {
+    PanelHarness h;
+    h.Start();
+    h.panel->close();
+    h.panel->close();
+    QTest::keyClick(h.panel.get(), Qt::Key_Escape);
+    EXPECT_EQ(h.messages.shown.size(), 1u);
+}
+
+TEST(Closing, ACloseRequestDuringAPauseWaitsUntilTheUnitHasBeenRead) {
+    PanelHarness h;
+    h.unit.Attach(0);
+    h.messages.answerToQuestions = MessageAnswer::Yes;
+    bool closeAsked = false;
+    h.onPause = [&](int) {
+        if (!closeAsked) {
+            closeAsked = true;
+            h.panel->close();  // e.g. the window's close box while the poll waits
+        }
+    };
+    h.Start();
+    h.Ticks(1);
+    const Calls essential = h.unit.Essential();
+    ASSERT_GE(essential.size(), 2u);
+    // The whole read ran before the close handler talked to the unit.
+    EXPECT_EQ(h.unit.Count("GetTTLTimeout(0,6)"), 1u);
+    EXPECT_EQ(essential.back(), "SaveUserSettings(0)");
+    EXPECT_EQ(h.messages.shown, (std::vector<ShownMessage>{SaveQuestion()}));
+    EXPECT_TRUE(h.panel->HasEnded());
+}
+
+TEST(Closing, AFailedBindingClosesBeforeTheWindowIsEverShown) {
+    TemporarySettings settings;
+    ScriptedMessages messages;
+    PanelEnvironment environment;
+    environment.messages = &messages;
+    environment.librarySearchDirs = {QStringLiteral("/nonexistent/folder")};
+    CNB800ControlPanelDlg panel(environment);
+    panel.OnInitDialog();
+    EXPECT_TRUE(panel.HasEnded());
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(panel.m_libBound, 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, QStringLiteral("NB800.DLL Module load failure"));
+}
+
+}  // namespace
