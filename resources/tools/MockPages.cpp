@@ -13,15 +13,19 @@ const QColor kInstruction(187, 193, 196);
 
 class Canvas {
 public:
-    Canvas(const SkinLibrary& skin, const SkinFonts& fonts, QSize size)
-        : m_skin(skin), m_fonts(fonts), m_image(size, QImage::Format_RGB32) {
+    Canvas(const SkinLibrary& skin, const SkinFonts& fonts, QSize size, qreal ratio = 1.0)
+        : m_skin(skin),
+          m_fonts(fonts),
+          m_ratio(ratio),
+          m_image(size * ratio, QImage::Format_RGB32) {
+        m_image.setDevicePixelRatio(ratio);
         m_image.fill(Qt::magenta);
         m_painter.begin(&m_image);
         m_painter.setRenderHint(QPainter::TextAntialiasing);
     }
 
     void bitmap(int number, int x, int y) {
-        m_painter.drawImage(QPoint(x, y), m_skin.render(number));
+        m_painter.drawImage(QPoint(x, y), m_skin.render(number, m_ratio));
     }
 
     // Top-left of the text's cell at (x, y), as the panel places its texts.
@@ -40,6 +44,7 @@ public:
 private:
     const SkinLibrary& m_skin;
     const SkinFonts& m_fonts;
+    qreal m_ratio;
     QImage m_image;
     QPainter m_painter;
 };
@@ -79,8 +84,8 @@ void bottomButtons(Canvas& c, bool withReturn, const QList<BottomButton>& button
 
 const char* const kNames[6] = {"365nm", "405nm", "470nm", "LongName", "590nm", "635nm"};
 
-QImage mainPage(const SkinLibrary& skin, const SkinFonts& fonts) {
-    Canvas c(skin, fonts, {955, 424});
+QImage mainPage(const SkinLibrary& skin, const SkinFonts& fonts, qreal ratio = 1.0) {
+    Canvas c(skin, fonts, {955, 424}, ratio);
     c.bitmap(131, 0, 0);
     c.bitmap(271, 7, 353);
     c.text(95, 374, QStringLiteral("EXIT"), kButtonLabel, 20);
@@ -263,6 +268,7 @@ QImage popup(const SkinLibrary& skin, const SkinFonts& fonts, int kind) {
 QList<MockPage> renderMockPages(const SkinLibrary& skin, const SkinFonts& fonts) {
     return {
         {QStringLiteral("main"), mainPage(skin, fonts)},
+        {QStringLiteral("main-2x"), mainPage(skin, fonts, 2.0)},
         {QStringLiteral("trigger-column-0"), triggerPage(skin, fonts, 0)},
         {QStringLiteral("trigger-column-2"), triggerPage(skin, fonts, 2)},
         {QStringLiteral("trigger-column-5"), triggerPage(skin, fonts, 5)},
