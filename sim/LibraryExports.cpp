@@ -24,8 +24,8 @@ namespace {
 using U16Outputs = std::array<uint16_t*, nb800sim::kChannels>;
 
 // The six per-channel outputs of one field, each written alone at its own address.
-template <typename Field>
-int32_t ReadChannelField(const char* name, int32_t device, const U16Outputs& out, Field field) {
+int32_t ReadChannelField(const char* name, int32_t device, const U16Outputs& out,
+                         uint16_t SimChannel::*field) {
     return RunEntryPoint(name, {device}, [&](SimSession& session, CallLine& line) {
         const SimUnit* unit = session.Units().Attached(device);
         if (unit == nullptr || !AllGiven({out[0], out[1], out[2], out[3], out[4], out[5]})) {
@@ -33,7 +33,7 @@ int32_t ReadChannelField(const char* name, int32_t device, const U16Outputs& out
         }
         std::array<uint16_t, nb800sim::kChannels> values{};
         for (std::size_t c = 0; c < values.size(); ++c) {
-            values[c] = field(unit->channels[c]);
+            values[c] = unit->channels[c].*field;
             Store(out[c], 0, values[c]);
         }
         line.Out("values", [&] { return ListText(values); });
@@ -44,6 +44,56 @@ int32_t ReadChannelField(const char* name, int32_t device, const U16Outputs& out
 // Whether the unit is attached and the buffer usable; the part of it that may be touched.
 std::size_t UsableLength(int32_t length, std::size_t capacity) {
     return length <= 0 ? 0 : std::min(static_cast<std::size_t>(length), capacity);
+}
+
+// One value of the unit, written to one address.
+template <typename T, typename Value>
+int32_t ReadUnitValue(const char* name, int32_t device, T* out, const char* label, Value value) {
+    return RunEntryPoint(name, {device}, [&](SimSession& session, CallLine& line) {
+        const SimUnit* unit = session.Units().Attached(device);
+        if (unit == nullptr || out == nullptr) {
+            return false;
+        }
+        const T written = value(*unit);
+        Store(out, 0, written);
+        line.Out(label, [&] { return std::to_string(written); });
+        return true;
+    });
+}
+
+// A table of the unit (or nullptr for none), written to a buffer of `length` entries: no
+// more entries than the buffer holds, no more than the table has.
+template <typename T, std::size_t N, typename Table>
+int32_t ReadUnitTable(const char* name, std::initializer_list<int64_t> args, int32_t device,
+                      T* buffer, int32_t length, const char* label, Table table) {
+    return RunEntryPoint(name, args, [&](SimSession& session, CallLine& line) {
+        const SimUnit* unit = session.Units().Attached(device);
+        const std::array<T, N>* values = unit != nullptr ? table(*unit) : nullptr;
+        const std::size_t count = UsableLength(length, N);
+        if (values == nullptr || buffer == nullptr || count == 0) {
+            return false;
+        }
+        std::memcpy(buffer, values->data(), count * sizeof(T));
+        line.Out(label, [&] { return ListText(std::span(*values).first(count)); });
+        return true;
+    });
+}
+
+// A table from a buffer of `length` entries (the first N at most) handed to the unit.
+template <typename T, std::size_t N, typename Apply>
+int32_t WriteUnitTable(const char* name, std::initializer_list<int64_t> args, const T* buffer,
+                       int32_t length, const char* label, Apply apply) {
+    return RunEntryPoint(name, args, [&](SimSession& session, CallLine& line) {
+        const std::size_t count = UsableLength(length, N);
+        if (buffer == nullptr || count == 0) {
+            return false;
+        }
+        std::array<T, N> values{};
+        std::memcpy(values.data(), buffer, count * sizeof(T));  // the caller's may be unaligned
+        const auto given = std::span<const T>(values).first(count);
+        line.Out(label, [&] { return ListText(given); });
+        return apply(session.Units(), given);
+    });
 }
 
 }  // namespace
@@ -78,27 +128,13 @@ int32_t Connect(int32_t device) {
 }
 
 int32_t GetUnitSerialNumber(int32_t device, uint16_t* serial) {
-    return RunEntryPoint("GetUnitSerialNumber", {device}, [&](SimSession& session, CallLine& line) {
-        const SimUnit* unit = session.Units().Attached(device);
-        if (unit == nullptr || serial == nullptr) {
-            return false;
-        }
-        Store(serial, 0, unit->serial);
-        line.Out("serial", [&] { return std::to_string(unit->serial); });
-        return true;
-    });
+    return ReadUnitValue("GetUnitSerialNumber", device, serial, "serial",
+                         [](const SimUnit& unit) { return unit.serial; });
 }
 
 int32_t GetSerialIdentifier(int32_t device, uint8_t* identifier) {
-    return RunEntryPoint("GetSerialIdentifier", {device}, [&](SimSession& session, CallLine& line) {
-        const SimUnit* unit = session.Units().Attached(device);
-        if (unit == nullptr || identifier == nullptr) {
-            return false;
-        }
-        Store(identifier, 0, static_cast<uint8_t>(unit->model));
-        line.Out("identifier", [&] { return std::string(1, unit->model); });
-        return true;
-    });
+    return ReadUnitValue("GetSerialIdentifier", device, identifier, "identifier",
+                         [](const SimUnit& unit) { return static_cast<uint8_t>(unit.model); });
 }
 
 int32_t GetSoftwareVersion(int32_t device, uint16_t* v0, uint16_t* v1, uint16_t* v2) {
@@ -149,35 +185,18 @@ int32_t GetUnitStatus(int32_t device, uint16_t* s0, uint16_t* s1, uint16_t* s2, 
     });
 }
 
-int32_t GetLEDHours(int32_t device, uint16_t* h0, uint16_t* h1, uint16_t* h2, uint16_t* h3,
-                    uint16_t* h4, uint16_t* h5) {
-    return ReadChannelField("GetLEDHours", device, {h0, h1, h2, h3, h4, h5},
-                            [](const SimChannel& ch) { return ch.hours; });
-}
+// The per-channel reads of one field each.
+#define NB800_SIM_CHANNEL_FIELD_READ(name, field)                                             \
+    int32_t name(int32_t device, uint16_t* c0, uint16_t* c1, uint16_t* c2, uint16_t* c3,      \
+                 uint16_t* c4, uint16_t* c5) {                                                \
+        return ReadChannelField(#name, device, {c0, c1, c2, c3, c4, c5}, &SimChannel::field); \
+    }
 
-int32_t GetLEDWaveLength(int32_t device, uint16_t* w0, uint16_t* w1, uint16_t* w2, uint16_t* w3,
-                         uint16_t* w4, uint16_t* w5) {
-    return ReadChannelField("GetLEDWaveLength", device, {w0, w1, w2, w3, w4, w5},
-                            [](const SimChannel& ch) { return ch.wavelength; });
-}
-
-int32_t GetLEDType(int32_t device, uint16_t* t0, uint16_t* t1, uint16_t* t2, uint16_t* t3,
-                   uint16_t* t4, uint16_t* t5) {
-    return ReadChannelField("GetLEDType", device, {t0, t1, t2, t3, t4, t5},
-                            [](const SimChannel& ch) { return ch.ledType; });
-}
-
-int32_t GetMinIntPercentage(int32_t device, uint16_t* m0, uint16_t* m1, uint16_t* m2, uint16_t* m3,
-                            uint16_t* m4, uint16_t* m5) {
-    return ReadChannelField("GetMinIntPercentage", device, {m0, m1, m2, m3, m4, m5},
-                            [](const SimChannel& ch) { return ch.minPercent; });
-}
-
-int32_t GetIntensityLevel(int32_t device, uint16_t* i0, uint16_t* i1, uint16_t* i2, uint16_t* i3,
-                          uint16_t* i4, uint16_t* i5) {
-    return ReadChannelField("GetIntensityLevel", device, {i0, i1, i2, i3, i4, i5},
-                            [](const SimChannel& ch) { return ch.intensity; });
-}
+NB800_SIM_CHANNEL_FIELD_READ(GetLEDHours, hours)
+NB800_SIM_CHANNEL_FIELD_READ(GetLEDWaveLength, wavelength)
+NB800_SIM_CHANNEL_FIELD_READ(GetLEDType, ledType)
+NB800_SIM_CHANNEL_FIELD_READ(GetMinIntPercentage, minPercent)
+NB800_SIM_CHANNEL_FIELD_READ(GetIntensityLevel, intensity)
 
 int32_t GetLEDName(int32_t device, char* n0, char* n1, char* n2, char* n3, char* n4, char* n5) {
     return RunEntryPoint("GetLEDName", {device}, [&](SimSession& session, CallLine& line) {
@@ -228,15 +247,8 @@ int32_t TurnOFFLEDs(int32_t device, uint8_t m0, uint8_t m1, uint8_t m2, uint8_t 
 }
 
 int32_t GetGroupingEnabled(int32_t device, uint8_t* enabled) {
-    return RunEntryPoint("GetGroupingEnabled", {device}, [&](SimSession& session, CallLine& line) {
-        const SimUnit* unit = session.Units().Attached(device);
-        if (unit == nullptr || enabled == nullptr) {
-            return false;
-        }
-        Store(enabled, 0, unit->groupingEnabled);
-        line.Out("enabled", [&] { return std::to_string(unit->groupingEnabled); });
-        return true;
-    });
+    return ReadUnitValue("GetGroupingEnabled", device, enabled, "enabled",
+                         [](const SimUnit& unit) { return unit.groupingEnabled; });
 }
 
 int32_t SetGroupingEnabled(int32_t device, uint8_t enabled) {
@@ -247,90 +259,49 @@ int32_t SetGroupingEnabled(int32_t device, uint8_t enabled) {
 }
 
 int32_t GetGrouping(int32_t device, int32_t group, uint8_t* buffer, int32_t length) {
-    return RunEntryPoint(
-        "GetGrouping", {device, group, length}, [&](SimSession& session, CallLine& line) {
-            const SimUnit* unit = session.Units().Attached(device);
-            const std::size_t count = UsableLength(length, nb800sim::kGroupListLength);
-            if (unit == nullptr || buffer == nullptr || count == 0 || group < 1 ||
-                group > nb800sim::kGroups) {
-                return false;
-            }
-            const auto& list = unit->groups[static_cast<std::size_t>(group - 1)];
-            std::memcpy(buffer, list.data(), count);
-            line.Out("members", [&] { return ListText(std::span(list).first(count)); });
-            return true;
+    return ReadUnitTable<uint8_t, nb800sim::kGroupListLength>(
+        "GetGrouping", {device, group, length}, device, buffer, length, "members",
+        [group](const SimUnit& unit) {
+            return group >= 1 && group <= nb800sim::kGroups
+                       ? &unit.groups[static_cast<std::size_t>(group - 1)]
+                       : nullptr;
         });
 }
 
 int32_t SetGrouping(int32_t device, int32_t group, uint8_t* buffer, int32_t length) {
-    return RunEntryPoint(
-        "SetGrouping", {device, group, length}, [&](SimSession& session, CallLine& line) {
-            const std::size_t count = UsableLength(length, nb800sim::kGroupListLength);
-            if (buffer == nullptr || count == 0) {
-                return false;
-            }
-            const std::span<const uint8_t> members(buffer, count);
-            line.Out("members", [&] { return ListText(members); });
-            return session.Units().SetGroup(device, group, members);
+    return WriteUnitTable<uint8_t, nb800sim::kGroupListLength>(
+        "SetGrouping", {device, group, length}, buffer, length, "members",
+        [&](nb800sim::SimulatedUnits& units, std::span<const uint8_t> members) {
+            return units.SetGroup(device, group, members);
         });
 }
 
 int32_t GetTTLSequencing(int32_t device, uint8_t* buffer, int32_t length) {
-    return RunEntryPoint(
-        "GetTTLSequencing", {device, length}, [&](SimSession& session, CallLine& line) {
-            const SimUnit* unit = session.Units().Attached(device);
-            const std::size_t count = UsableLength(length, nb800sim::kChannels);
-            if (unit == nullptr || buffer == nullptr || count == 0) {
-                return false;
-            }
-            std::memcpy(buffer, unit->ttlSequence.data(), count);
-            line.Out("sequence",
-                     [&] { return ListText(std::span(unit->ttlSequence).first(count)); });
-            return true;
-        });
+    return ReadUnitTable<uint8_t, nb800sim::kChannels>(
+        "GetTTLSequencing", {device, length}, device, buffer, length, "sequence",
+        [](const SimUnit& unit) { return &unit.ttlSequence; });
 }
 
 int32_t SetTTLSequencing(int32_t device, uint8_t* buffer, int32_t length) {
-    return RunEntryPoint("SetTTLSequencing", {device, length},
-                         [&](SimSession& session, CallLine& line) {
-                             const std::size_t count = UsableLength(length, nb800sim::kChannels);
-                             if (buffer == nullptr || count == 0) {
-                                 return false;
-                             }
-                             const std::span<const uint8_t> sequence(buffer, count);
-                             line.Out("sequence", [&] { return ListText(sequence); });
-                             return session.Units().SetTtlSequence(device, sequence);
-                         });
-}
-
-int32_t GetTTLTimeout(int32_t device, uint16_t* buffer, int32_t count) {
-    return RunEntryPoint(
-        "GetTTLTimeout", {device, count}, [&](SimSession& session, CallLine& line) {
-            const SimUnit* unit = session.Units().Attached(device);
-            const std::size_t usable = UsableLength(count, nb800sim::kChannels);
-            if (unit == nullptr || buffer == nullptr || usable == 0) {
-                return false;
-            }
-            std::memcpy(buffer, unit->ttlTimeouts.data(), usable * sizeof(uint16_t));
-            line.Out("timeouts",
-                     [&] { return ListText(std::span(unit->ttlTimeouts).first(usable)); });
-            return true;
+    return WriteUnitTable<uint8_t, nb800sim::kChannels>(
+        "SetTTLSequencing", {device, length}, buffer, length, "sequence",
+        [&](nb800sim::SimulatedUnits& units, std::span<const uint8_t> sequence) {
+            return units.SetTtlSequence(device, sequence);
         });
 }
 
+int32_t GetTTLTimeout(int32_t device, uint16_t* buffer, int32_t count) {
+    return ReadUnitTable<uint16_t, nb800sim::kChannels>(
+        "GetTTLTimeout", {device, count}, device, buffer, count, "timeouts",
+        [](const SimUnit& unit) { return &unit.ttlTimeouts; });
+}
+
 int32_t SetTTLTimeout(int32_t device, uint16_t* buffer, int32_t count) {
-    return RunEntryPoint("SetTTLTimeout", {device, count},
-                         [&](SimSession& session, CallLine& line) {
-                             const std::size_t usable = UsableLength(count, nb800sim::kChannels);
-                             if (buffer == nullptr || usable == 0) {
-                                 return false;
-                             }
-                             std::array<uint16_t, nb800sim::kChannels> values{};
-                             std::memcpy(values.data(), buffer, usable * sizeof(uint16_t));
-                             const auto timeouts = std::span<const uint16_t>(values).first(usable);
-                             line.Out("timeouts", [&] { return ListText(timeouts); });
-                             return session.Units().SetTtlTimeouts(device, timeouts);
-                         });
+    return WriteUnitTable<uint16_t, nb800sim::kChannels>(
+        "SetTTLTimeout", {device, count}, buffer, count, "timeouts",
+        [&](nb800sim::SimulatedUnits& units, std::span<const uint16_t> timeouts) {
+            return units.SetTtlTimeouts(device, timeouts);
+        });
 }
 
 int32_t SaveUserSettings(int32_t device) {

@@ -26,6 +26,8 @@ bool IsEntryPointName(std::string_view name) {
                      name) != std::end(nb800::kEntryPointNames);
 }
 
+const std::string kDone;  // the empty error of a change that took effect
+
 std::string NoUnit(int device) {
     return "no unit at device index " + std::to_string(device);
 }
@@ -209,7 +211,8 @@ std::string SimulatedUnits::ChangeStatusBits(int device, uint16_t bits, bool set
     return {};
 }
 
-std::string SimulatedUnits::WithChannel(int device, int channel, SimChannel*& out) {
+std::string SimulatedUnits::ChangeChannel(int device, int channel,
+                                          const std::function<std::string(SimChannel&)>& change) {
     SimUnit* unit = Unit(device);
     if (unit == nullptr) {
         return NoUnit(device);
@@ -217,76 +220,62 @@ std::string SimulatedUnits::WithChannel(int device, int channel, SimChannel*& ou
     if (channel < 0 || channel >= kChannels) {
         return "channel must be 0.." + std::to_string(kChannels - 1);
     }
-    out = &unit->channels[static_cast<std::size_t>(channel)];
+    SimChannel& ch = unit->channels[static_cast<std::size_t>(channel)];
+    if (std::string error = change(ch); !error.empty()) {
+        return error;
+    }
+    SwitchOffWhatMayNotBeOn(*unit);  // a module in alarm, removed or unavailable goes off
     return {};
 }
 
 std::string SimulatedUnits::ChangeAlarms(int device, int channel, uint8_t bits, bool set) {
-    SimChannel* ch = nullptr;
-    if (std::string error = WithChannel(device, channel, ch); !error.empty()) {
-        return error;
-    }
     if (bits == 0 || (bits & ~ChannelStatus::AnyAlarm) != 0) {
         return "channel alarm bits are 0x02, 0x04, 0x08, 0x10 and 0x80";
     }
-    if (set) {
-        ch->alarms = static_cast<uint8_t>(ch->alarms | bits);
-    } else {
-        ch->alarms = static_cast<uint8_t>(ch->alarms & ~bits);
-    }
-    SwitchOffWhatMayNotBeOn(*Unit(device));  // a module in alarm is switched off
-    return {};
+    return ChangeChannel(device, channel, [&](SimChannel& ch) {
+        ch.alarms = static_cast<uint8_t>(set ? (ch.alarms | bits) : (ch.alarms & ~bits));
+        return kDone;
+    });
 }
 
 std::string SimulatedUnits::SetTriggerFlag(int device, int channel, uint8_t flag) {
-    SimChannel* ch = nullptr;
-    if (std::string error = WithChannel(device, channel, ch); !error.empty()) {
-        return error;
-    }
-    ch->triggerFlag = flag;
-    return {};
+    return ChangeChannel(device, channel, [&](SimChannel& ch) {
+        ch.triggerFlag = flag;
+        return kDone;
+    });
 }
 
 std::string SimulatedUnits::SetModulePresent(int device, int channel, bool present) {
-    SimChannel* ch = nullptr;
-    if (std::string error = WithChannel(device, channel, ch); !error.empty()) {
-        return error;
-    }
-    ch->present = present;
-    SwitchOffWhatMayNotBeOn(*Unit(device));
-    return {};
+    return ChangeChannel(device, channel, [&](SimChannel& ch) {
+        ch.present = present;
+        return kDone;
+    });
 }
 
 std::string SimulatedUnits::SetAvailable(int device, int channel, bool available) {
-    SimChannel* ch = nullptr;
-    if (std::string error = WithChannel(device, channel, ch); !error.empty()) {
-        return error;
-    }
-    ch->available = available;
-    SwitchOffWhatMayNotBeOn(*Unit(device));
-    return {};
+    return ChangeChannel(device, channel, [&](SimChannel& ch) {
+        ch.available = available;
+        return kDone;
+    });
 }
 
 std::string SimulatedUnits::SetKnobIntensity(int device, int channel, uint16_t value) {
-    SimChannel* ch = nullptr;
-    if (std::string error = WithChannel(device, channel, ch); !error.empty()) {
-        return error;
-    }
-    ch->intensity = value;
-    return {};
+    return ChangeChannel(device, channel, [&](SimChannel& ch) {
+        ch.intensity = value;
+        return kDone;
+    });
 }
 
 std::string SimulatedUnits::SwitchChannel(int device, int channel, bool on) {
-    SimChannel* ch = nullptr;
-    if (std::string error = WithChannel(device, channel, ch); !error.empty()) {
-        return error;
-    }
-    if (on && !MaySwitchOn(*Unit(device), *ch)) {
-        return "channel " + std::to_string(channel) +
-               " may not switch on (module missing or unavailable, alarm, or light guide out)";
-    }
-    ch->on = on;
-    return {};
+    const SimUnit* unit = Unit(device);
+    return ChangeChannel(device, channel, [&](SimChannel& ch) {
+        if (on && !MaySwitchOn(*unit, ch)) {
+            return "channel " + std::to_string(channel) +
+                   " may not switch on (module missing or unavailable, alarm, or light guide out)";
+        }
+        ch.on = on;
+        return kDone;
+    });
 }
 
 std::string SimulatedUnits::TtlPulse(int device) {

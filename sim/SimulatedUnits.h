@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -72,7 +73,10 @@ public:
 
 private:
     SimUnit* AttachedUnit(int device);
-    std::string WithChannel(int device, int channel, SimChannel*& out);
+    // Applies a change to one channel (its error, if any, stops it), then switches off the
+    // LEDs that may no longer be on.
+    std::string ChangeChannel(int device, int channel,
+                              const std::function<std::string(SimChannel&)>& change);
 
     std::array<std::optional<SimUnit>, kMaxUnits> m_units{};
     std::map<std::string, int, std::less<>> m_failures;

@@ -69,6 +69,20 @@ uint8_t ReadAlarms(const json& value, const std::string& where) {
     return bits;
 }
 
+// Readers of a key into a field.
+template <typename T>
+auto Unsigned(T& field, uint32_t min, uint32_t max) {
+    return [&field, min, max](const json& v, const std::string& w) {
+        field = ReadUnsigned<T>(v, w, min, max);
+    };
+}
+
+auto Flag(bool& field) {
+    return [&field](const json& v, const std::string& w) { field = ReadBool(v, w); };
+}
+
+void Ignored(const json&, const std::string&) {}
+
 // Runs the reader of each key; a key without a reader is an error.
 using KeyReaders = std::map<std::string, std::function<void(const json&, const std::string&)>>;
 
@@ -87,24 +101,12 @@ void ReadObject(const json& object, const std::string& where, const KeyReaders& 
 
 void ApplyChannelJson(const json& object, SimChannel& ch, const std::string& where) {
     const KeyReaders readers = {
-        {"wavelength",
-         [&](const json& v, const std::string& w) {
-             ch.wavelength = ReadUnsigned<uint16_t>(v, w, 0, 0xFFFF);
-         }},
-        {"present", [&](const json& v, const std::string& w) { ch.present = ReadBool(v, w); }},
-        {"available", [&](const json& v, const std::string& w) { ch.available = ReadBool(v, w); }},
-        {"type",
-         [&](const json& v, const std::string& w) {
-             ch.ledType = ReadUnsigned<uint16_t>(v, w, 0, 0xFFFF);
-         }},
-        {"hours",
-         [&](const json& v, const std::string& w) {
-             ch.hours = ReadUnsigned<uint16_t>(v, w, 0, 0xFFFF);
-         }},
-        {"minPercent",
-         [&](const json& v, const std::string& w) {
-             ch.minPercent = ReadUnsigned<uint16_t>(v, w, 0, 100);
-         }},
+        {"wavelength", Unsigned(ch.wavelength, 0, 0xFFFF)},
+        {"present", Flag(ch.present)},
+        {"available", Flag(ch.available)},
+        {"type", Unsigned(ch.ledType, 0, 0xFFFF)},
+        {"hours", Unsigned(ch.hours, 0, 0xFFFF)},
+        {"minPercent", Unsigned(ch.minPercent, 0, 100)},
         {"range",
          [&](const json& v, const std::string& w) {
              std::array<uint16_t, 2> range{};
@@ -125,21 +127,12 @@ void ApplyChannelJson(const json& object, SimChannel& ch, const std::string& whe
                  Fail(w, "the name contains a NUL character");
              }
          }},
-        {"triggerOn",
-         [&](const json& v, const std::string& w) {
-             ch.triggerOn = ReadUnsigned<uint16_t>(v, w, 0, 0xFFFF);
-         }},
-        {"triggerFlag",
-         [&](const json& v, const std::string& w) {
-             ch.triggerFlag = ReadUnsigned<uint8_t>(v, w, 0, 0xFF);
-         }},
+        {"triggerOn", Unsigned(ch.triggerOn, 0, 0xFFFF)},
+        {"triggerFlag", Unsigned(ch.triggerFlag, 0, 0xFF)},
         {"alarms", [&](const json& v, const std::string& w) { ch.alarms = ReadAlarms(v, w); }},
-        {"on", [&](const json& v, const std::string& w) { ch.on = ReadBool(v, w); }},
-        {"intensity",
-         [&](const json& v, const std::string& w) {
-             ch.intensity = ReadUnsigned<uint16_t>(v, w, 0, kMaxIntensity);
-         }},
-        {"status", [](const json&, const std::string&) {}},  // a state dump's; derived
+        {"on", Flag(ch.on)},
+        {"intensity", Unsigned(ch.intensity, 0, kMaxIntensity)},
+        {"status", Ignored},  // a state dump's; derived
     };
     ReadObject(object, where, readers);
 }
@@ -239,12 +232,9 @@ void ApplyUnitJson(const json& object, SimUnit& unit, const std::string& where) 
     KeyReaders readers = UserSettingsReaders(unit);
     readers.erase("intensities");
     readers.insert({
-        {"attached", [&](const json& v, const std::string& w) { unit.attached = ReadBool(v, w); }},
-        {"connected", [](const json&, const std::string&) {}},  // a state dump's; set by Connect
-        {"serial",
-         [&](const json& v, const std::string& w) {
-             unit.serial = ReadUnsigned<uint16_t>(v, w, 0, 0xFFFF);
-         }},
+        {"attached", Flag(unit.attached)},
+        {"connected", Ignored},  // a state dump's; set by Connect
+        {"serial", Unsigned(unit.serial, 0, 0xFFFF)},
         {"model",
          [&](const json& v, const std::string& w) {
              const std::string model = v.is_string() ? v.get<std::string>() : "";
@@ -267,10 +257,7 @@ void ApplyUnitJson(const json& object, SimUnit& unit, const std::string& where) 
              unit.statusBits =
                  static_cast<uint16_t>(bits & ~(UnitStatus::Alarm | UnitStatus::LedOn));
          }},
-        {"ttlStep",
-         [&](const json& v, const std::string& w) {
-             unit.ttlStep = ReadUnsigned<uint8_t>(v, w, 0, kMaxSequenceNumber);
-         }},
+        {"ttlStep", Unsigned(unit.ttlStep, 0, kMaxSequenceNumber)},
         {"channels",
          [&](const json& v, const std::string& w) {
              if (!v.is_array() || v.size() != kChannels) {

@@ -33,9 +33,7 @@ protected:
     uint16_t UnitStatusRead() {
         ChannelRecord r[6];
         uint16_t unitStatus = 0;
-        EXPECT_EQ(GetUnitStatus(0, &r[0].status, &r[1].status, &r[2].status, &r[3].status,
-                                &r[4].status, &r[5].status, &unitStatus),
-                  1);
+        EXPECT_EQ(ReadUnitStatus(r, unitStatus), 1);
         return unitStatus;
     }
 };
@@ -60,10 +58,7 @@ TEST_F(ControlTool, InjectedFailuresHitTheNextCalls) {
     ChannelRecord r[6];
     uint16_t unitStatus = 0;
     for (int call = 0; call < 4; ++call) {
-        EXPECT_EQ(GetUnitStatus(0, &r[0].status, &r[1].status, &r[2].status, &r[3].status,
-                                &r[4].status, &r[5].status, &unitStatus),
-                  call < 3 ? 0 : 1)
-            << call;
+        EXPECT_EQ(ReadUnitStatus(r, unitStatus), call < 3 ? 0 : 1) << call;
     }
 }
 
@@ -72,9 +67,7 @@ TEST_F(ControlTool, AlarmDetachAndTriggerCommandsChangeTheUnit) {
     ASSERT_EQ(Run({"trigger", "2", "1"}).exitCode, 0);
     ChannelRecord r[6];
     uint16_t unitStatus = 0;
-    ASSERT_EQ(GetUnitStatus(0, &r[0].status, &r[1].status, &r[2].status, &r[3].status, &r[4].status,
-                            &r[5].status, &unitStatus),
-              1);
+    ASSERT_EQ(ReadUnitStatus(r, unitStatus), 1);
     EXPECT_EQ(r[1].status & ChannelStatus::AnyAlarm, ChannelStatus::CurrentAlarm);
     EXPECT_NE(unitStatus & UnitStatus::Alarm, 0);
     EXPECT_EQ(r[2].triggerFlag, 1);
@@ -91,9 +84,7 @@ TEST_F(ControlTool, TtlCommandSwitchesTheNextSequenceStep) {
     ASSERT_EQ(Run({"ttl"}).exitCode, 0);
     ChannelRecord r[6];
     uint16_t unitStatus = 0;
-    ASSERT_EQ(GetUnitStatus(0, &r[0].status, &r[1].status, &r[2].status, &r[3].status, &r[4].status,
-                            &r[5].status, &unitStatus),
-              1);
+    ASSERT_EQ(ReadUnitStatus(r, unitStatus), 1);
     const bool expectedOn[] = {false, true, false, false, true, false};
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ((r[c].status & ChannelStatus::LedOn) != 0, expectedOn[c]) << c;

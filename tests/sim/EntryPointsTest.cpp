@@ -47,9 +47,7 @@ TEST_F(EntryPoints, GetUnitStatusFillsTheRecordFieldsRelativeToEachStatusAddress
     ASSERT_EQ(TurnONLEDs(0, 1, 0, 0, 0, 0, 0), 1);
     Records r;
     uint16_t unitStatus = 0;
-    ASSERT_EQ(GetUnitStatus(0, &r[0].status, &r[1].status, &r[2].status, &r[3].status, &r[4].status,
-                            &r[5].status, &unitStatus),
-              1);
+    ASSERT_EQ(ReadUnitStatus(r.records, unitStatus), 1);
     EXPECT_EQ(unitStatus, UnitStatus::LightGuide | UnitStatus::LedOn);
     const uint16_t wavelengths[] = {385, 470, 550, 635, 435, 740};
     for (int c = 0; c < 6; ++c) {
@@ -177,9 +175,7 @@ TEST_F(EntryPoints, SwitchingAndIntensitiesActOnTheUnit) {
     ASSERT_EQ(SetIntensityLevel(0, 0, 5, 1000, 1001, 1003, 999), 1);
     Records r;
     uint16_t unitStatus = 0;
-    ASSERT_EQ(GetUnitStatus(0, &r[0].status, &r[1].status, &r[2].status, &r[3].status, &r[4].status,
-                            &r[5].status, &unitStatus),
-              1);
+    ASSERT_EQ(ReadUnitStatus(r.records, unitStatus), 1);
     ASSERT_EQ(GetIntensityLevel(0, &r[0].intensity, &r[1].intensity, &r[2].intensity,
                                 &r[3].intensity, &r[4].intensity, &r[5].intensity),
               1);
@@ -235,9 +231,7 @@ TEST_F(EntryPoints, AnInjectedFailureFailsTheCallWithoutWritingAnything) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         Records r;
         uint16_t unitStatus = 0x5A5A;
-        EXPECT_EQ(GetUnitStatus(0, &r[0].status, &r[1].status, &r[2].status, &r[3].status,
-                                &r[4].status, &r[5].status, &unitStatus),
-                  0);
+        EXPECT_EQ(ReadUnitStatus(r.records, unitStatus), 0);
         EXPECT_EQ(unitStatus, 0x5A5A);
         EXPECT_EQ(r.TouchedOutside({}), std::vector<std::size_t>{});
     }
@@ -245,9 +239,7 @@ TEST_F(EntryPoints, AnInjectedFailureFailsTheCallWithoutWritingAnything) {
     EXPECT_FALSE(Units().Unit(0)->channels[0].on);
     Records r;
     uint16_t unitStatus = 0;
-    EXPECT_EQ(GetUnitStatus(0, &r[0].status, &r[1].status, &r[2].status, &r[3].status, &r[4].status,
-                            &r[5].status, &unitStatus),
-              1);
+    EXPECT_EQ(ReadUnitStatus(r.records, unitStatus), 1);
     EXPECT_EQ(TurnONLEDs(0, 1, 0, 0, 0, 0, 0), 1);
 }
 

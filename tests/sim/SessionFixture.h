@@ -8,12 +8,19 @@
 #include <sstream>
 
 #include "device/NB800Api.h"
+#include "model/ChannelRecord.h"
 #include "sim/SimSession.h"
 #include "tests/sim/SimTestSupport.h"
 
 NB800_ENTRY_POINTS(NB800_DECLARE_EXPORT)
 
 namespace nb800sim::test {
+
+// GetUnitStatus of device 0 into six records, as the panel calls it.
+inline int32_t ReadUnitStatus(ChannelRecord (&r)[6], uint16_t& unitStatus) {
+    return GetUnitStatus(0, &r[0].status, &r[1].status, &r[2].status, &r[3].status, &r[4].status,
+                         &r[5].status, &unitStatus);
+}
 
 class SessionFixture : public ::testing::Test {
 protected:
