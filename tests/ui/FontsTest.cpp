@@ -1,0 +1,127 @@
+// The embedded face and the fonts sized by cell height.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QTemporaryDir>
+
+#include "UiTestSupport.h"
+#include "ui/CError.h"
+
+using namespace uitest;
+
+namespace {
+
+const QString kDejaVuBold = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+
+int CellHeight(const QFont& font) {
+    const QFontMetrics metrics(font);
+    return metrics.ascent() + metrics.descent();
+}
+
+QString WriteGarbageFont(const QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("broken.otf"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("OTTO this is not a font at all");
+    return path;
+}
+
+}  // namespace
+
+TEST(SkinFonts, CellHeightIsAscentPlusDescentInEveryFace) {
+    std::vector<QString> faces = {QString()};  // whatever the family resolves to now
+    if (QFile::exists(kDejaVuBold)) {
+        faces.push_back(kDejaVuBold);
+    }
+    for (const QString& face : faces) {
+        SCOPED_TRACE(face.toStdString());
+        int id = -1;
+        if (!face.isEmpty()) {
+            ScopedFontPath path(face);
+            id = RegisterEmbeddedFont().id;
+        }
+        for (int cell : {16, 20, 24, 30}) {
+            const QFont font = MakeCellFont(cell);
+            EXPECT_EQ(CellHeight(font), cell) << "cell " << cell;
+            EXPECT_TRUE(font.bold());
+            EXPECT_EQ(font.styleStrategy() & QFont::PreferAntialias, QFont::PreferAntialias);
+        }
+        ReleaseEmbeddedFont(id);
+    }
+}
+
+#ifdef NB800_HAVE_EMBEDDED_FONT
+TEST(SkinFonts, EmbeddedFaceAnswersToTheSkinFamily) {
+    const FontRegistration registration = RegisterEmbeddedFont();
+    ASSERT_EQ(registration.result, FontRegistration::Result::Registered);
+    const QStringList families = QFontDatabase::applicationFontFamilies(registration.id);
+    ASSERT_FALSE(families.isEmpty());
+    EXPECT_EQ(QFontInfo(MakeCellFont(24)).family(), families.first());
+    ReleaseEmbeddedFont(registration.id);
+}
+#endif
+
+TEST(SkinFonts, RegistrationResultTellsMissingFromBrokenFromGood) {
+    QTemporaryDir dir;
+    {
+        ScopedFontPath path(dir.filePath(QStringLiteral("absent.otf")));
+        const FontRegistration registration = RegisterEmbeddedFont();
+        EXPECT_EQ(registration.result, FontRegistration::Result::Missing);
+        EXPECT_EQ(registration.id, -1);
+    }
+    {
+        ScopedFontPath path(WriteGarbageFont(dir));
+        EXPECT_EQ(RegisterEmbeddedFont().result, FontRegistration::Result::Failed);
+    }
+    if (QFile::exists(kDejaVuBold)) {
+        ScopedFontPath path(kDejaVuBold);
+        const FontRegistration registration = RegisterEmbeddedFont();
+        EXPECT_EQ(registration.result, FontRegistration::Result::Registered);
+        EXPECT_TRUE(QFontDatabase::applicationFontFamilies(registration.id)
+                        .contains(QStringLiteral("DejaVu Sans")));
+        ReleaseEmbeddedFont(registration.id);
+        EXPECT_TRUE(QFontDatabase::applicationFontFamilies(registration.id).isEmpty());
+    }
+}
+
+TEST(SkinFonts, BrokenFontDataIsReportedOnceAndThePanelRunsOn) {
+    QTemporaryDir dir;
+    ScopedFontPath path(WriteGarbageFont(dir));
+    PanelUnderTest under;  // the popup registers the face as the panel is built
+    EXPECT_TRUE(under.panel.CreateSkinFonts());
+    ASSERT_EQ(under.messages.shown.size(), 1u);
+    EXPECT_EQ(under.messages.shown[0].text, QStringLiteral("Unable to load Font!"));
+    EXPECT_EQ(under.messages.shown[0].caption, QStringLiteral("Error"));
+    for (int cell : {16, 20, 24}) {
+        EXPECT_EQ(CellHeight(under.panel.SkinFont(cell)), cell);
+    }
+    under.panel.ReleaseSkinFonts();
+}
+
+TEST(SkinFonts, MissingFontResourceIsSilentAndTextKeepsItsCellHeights) {
+    QTemporaryDir dir;
+    ScopedFontPath path(dir.filePath(QStringLiteral("absent.otf")));
+    PanelUnderTest under;
+    EXPECT_TRUE(under.panel.CreateSkinFonts());
+    EXPECT_TRUE(under.messages.shown.empty());
+    for (int cell : {16, 20, 24}) {
+        EXPECT_EQ(CellHeight(under.panel.SkinFont(cell)), cell);
+    }
+    ASSERT_NE(under.panel.ErrorPopup(), nullptr);
+    EXPECT_EQ(CellHeight(under.panel.ErrorPopup()->PopupFont()), 30);
+}
+
+TEST(SkinFonts, PopupReportsBrokenFontDataWithoutOwner) {
+    QTemporaryDir dir;
+    ScopedFontPath path(WriteGarbageFont(dir));
+    RecordingMessages messages;
+    CError popup(nullptr, messages);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].owner, nullptr);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Unable to load Font!"));
+    EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Error"));
+    EXPECT_TRUE(popup.FontRegistrationFailed());
+}

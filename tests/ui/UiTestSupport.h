@@ -1,0 +1,158 @@
+// Shared pieces of the screen framework's tests: synthetic skin pictures with known pixels, a
+// recording message seam, temporary settings and a panel window that needs no device library.
+#pragma once
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/MessageSeam.h"
+#include "app/NB800ControlPanelDlg.h"
+#include "app/PanelEnvironment.h"
+#include "ui/SkinFonts.h"
+#include "ui/SkinPictures.h"
+
+namespace uitest {
+
+// The colour of pixel (x, y) of synthetic picture `number`: differs between pictures and
+// between neighbouring pixels, so misplaced copies show.
+inline QRgb PatternPixel(uint16_t number, int x, int y) {
+    return qRgb((number * 37 + x) & 0xFF, (number * 11 + y * 3) & 0xFF,
+                (number * 7 + x + y) & 0xFF);
+}
+
+inline QImage PatternPicture(uint16_t number, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            image.setPixel(x, y, PatternPixel(number, x, y));
+        }
+    }
+    return image;
+}
+
+// Pictures of the sizes the panel's skin lists, drawn as patterns; extra ones may be added.
+class SyntheticPictures final : public SkinPictureSource {
+public:
+    SyntheticPictures() {
+        const std::pair<uint16_t, QSize> listed[] = {
+            {129, {156, 60}},  {130, {800, 480}}, {131, {955, 424}}, {132, {142, 51}},
+            {133, {142, 51}},  {143, {92, 58}},   {144, {64, 158}},  {145, {59, 26}},
+            {163, {156, 60}},  {164, {156, 60}},  {165, {156, 60}},  {166, {92, 70}},
+            {167, {92, 70}},   {168, {92, 70}},   {169, {92, 70}},   {178, {156, 60}},
+            {223, {403, 203}}, {271, {166, 64}},  {231, {64, 20}},   {232, {64, 20}},
+        };
+        for (const auto& [number, size] : listed) {
+            Add(number, PatternPicture(number, size));
+        }
+    }
+    void Add(uint16_t number, QImage picture) { m_pictures[number] = std::move(picture); }
+
+    QImage Render(uint16_t number, qreal ratio) const override {
+        const auto found = m_pictures.find(number);
+        if (found == m_pictures.end()) {
+            return {};
+        }
+        QImage image = found->second.scaled(found->second.size() * ratio);
+        image.setDevicePixelRatio(ratio);
+        return image;
+    }
+
+private:
+    std::map<uint16_t, QImage> m_pictures;
+};
+
+// Draws from synthetic pictures for the life of the object.
+class ScopedPictures {
+public:
+    explicit ScopedPictures(
+        std::shared_ptr<SyntheticPictures> pictures = std::make_shared<SyntheticPictures>())
+        : m_pictures(std::move(pictures)) {
+        SkinPictures::UseSource(m_pictures);
+    }
+    ~ScopedPictures() { SkinPictures::UseSource(nullptr); }
+    SyntheticPictures& Pictures() { return *m_pictures; }
+
+private:
+    std::shared_ptr<SyntheticPictures> m_pictures;
+};
+
+// Reads the embedded face from another file for the life of the object.
+class ScopedFontPath {
+public:
+    explicit ScopedFontPath(const QString& path) : m_previous(EmbeddedFontPath()) {
+        SetEmbeddedFontPath(path);
+    }
+    ~ScopedFontPath() { SetEmbeddedFontPath(m_previous); }
+
+private:
+    QString m_previous;
+};
+
+struct Message {
+    QWidget* owner;
+    QString text;
+    QString caption;
+};
+
+class RecordingMessages final : public MessageSeam {
+public:
+    MessageAnswer Show(QWidget* owner, const QString& text, const QString& caption,
+                       MessageButtons buttons, MessageIcon) override {
+        shown.push_back({owner, text, caption});
+        return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    }
+    std::vector<Message> shown;
+};
+
+// Settings writes of the pieces under test land in a temporary folder.
+class TemporarySettings {
+public:
+    TemporarySettings() {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A panel window built as the program builds it, without binding a device library.
+class PanelUnderTest {
+public:
+    PanelUnderTest() : panel(MakeEnvironment(messages)) {}
+    RecordingMessages messages;
+    TemporarySettings settings;
+    CNB800ControlPanelDlg panel;
+
+private:
+    static PanelEnvironment MakeEnvironment(RecordingMessages& messages) {
+        PanelEnvironment environment;
+        environment.messages = &messages;
+        environment.pause = [](int) {};
+        return environment;
+    }
+};
+
+// True when every pixel of `rect` on `image` equals the picture's pixel at the same offset
+// from `pictureOrigin` (logical pixels, ratio 1).
+inline bool ShowsPicture(const QImage& image, QRect rect, const QImage& picture,
+                         QPoint pictureOrigin = {0, 0}) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QPoint source = QPoint(x, y) - rect.topLeft() + pictureOrigin;
+            if ((image.pixel(x, y) & 0xFFFFFF) != (picture.pixel(source) & 0xFFFFFF)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace uitest
