@@ -25,6 +25,8 @@ nb800_missing_packages() {
 nb800_install_packages() {
     local missing
     missing="$(nb800_missing_packages)"
+    # npm fetches the embedded typeface; any npm will do (some machines carry their own).
+    command -v npm >/dev/null 2>&1 || missing="${missing:+$missing }npm"
     [ -z "$missing" ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
         echo "Missing packages. Install them as root, then run this again:" >&2
