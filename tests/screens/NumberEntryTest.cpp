@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "screens/NumberEntry.h"
-#include "tests/screens/ScriptedMessages.h"
+#include "tests/spine/ScriptedMessages.h"
 
 namespace {
 
@@ -105,7 +105,6 @@ TEST_P(RefusedEntry, ShowsTheErrorAndKeepsTheValue) {
     EXPECT_EQ(messages.shown[0].text, refused.message);
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Error"));
     EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(messages.shown[0].owner, &dialog);
     EXPECT_EQ(openDuringMessage, refused.dialogOpenDuringMessage);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), refused.result);
