@@ -6,6 +6,7 @@
 
 #include "device/NB800Api.h"
 #include "model/ChannelRecord.h"
+#include "sim/BitNames.h"
 #include "sim/ExportSupport.h"
 
 NB800_ENTRY_POINTS(NB800_DECLARE_EXPORT)
@@ -173,8 +174,15 @@ int32_t GetUnitStatus(int32_t device, uint16_t* s0, uint16_t* s1, uint16_t* s2, 
         }
         const uint16_t unitBits = nb800sim::UnitStatusBits(*unit);
         Store(unitStatus, 0, unitBits);
-        line.Out("status", [&] { return ListText(status); })
-            .Out("unitStatus", [&] { return std::to_string(unitBits); })
+        line.Out("status",
+                 [&] {
+                     std::string text;
+                     for (const uint16_t bits : status) {
+                         text += (text.empty() ? "[" : ",") + nb800sim::Hex16(bits);
+                     }
+                     return text + "]";
+                 })
+            .Out("unitStatus", [&] { return nb800sim::Hex16(unitBits); })
             .Out("triggerFlag", [&] {
                 std::array<int, nb800sim::kChannels> flags{};
                 std::transform(unit->channels.begin(), unit->channels.end(), flags.begin(),

@@ -270,12 +270,17 @@ TEST_F(CallLogging, LogsEachCallWithArgumentsResultAndOutputs) {
     ASSERT_EQ(DeviceActive(255), 0);
     uint8_t members[4] = {6, 0, 0, 0};
     ASSERT_EQ(SetGrouping(0, 1, members, 4), 1);
+    ChannelRecord records[6];
+    uint16_t unitStatus = 0;
+    ASSERT_EQ(ReadUnitStatus(records, unitStatus), 1);
     EXPECT_EQ(ReadFile(LogPath()),
               "SetIntensityLevel(0, 1, 2, 3, 4, 5, 6) -> 1\n"
               "GetLEDWaveLength(0) -> 1; values=[385,470,550,635,435,740]\n"
               "GetLEDWaveLength(0) -> 0\n"
               "DeviceActive(255) -> 0\n"
-              "SetGrouping(0, 1, 4) -> 1; members=[6,0,0,0]\n");
+              "SetGrouping(0, 1, 4) -> 1; members=[6,0,0,0]\n"
+              "GetUnitStatus(0) -> 1; status=[0x0060,0x0060,0x0060,0x0060,0x0060,0x0060] "
+              "unitStatus=0x0002 triggerFlag=[0,0,0,0,0,0]\n");
 }
 
 TEST_F(CallLogging, IsOffUnlessAsked) {
