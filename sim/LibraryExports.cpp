@@ -109,11 +109,10 @@ int32_t GetNumDevicesConnected(void) {
     return count;
 }
 
+// Live control is served even while UpdateData is made to fail, so the failure can be cleared.
 int32_t UpdateData(void) {
-    return RunEntryPoint("UpdateData", {}, [](SimSession& session, CallLine&) {
-        session.Refresh();
-        return true;
-    });
+    nb800sim::ProcessSession().Refresh();
+    return RunEntryPoint("UpdateData", {}, [](SimSession&, CallLine&) { return true; });
 }
 
 int32_t DeviceActive(int32_t device) {

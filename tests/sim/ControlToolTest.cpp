@@ -62,6 +62,13 @@ TEST_F(ControlTool, InjectedFailuresHitTheNextCalls) {
     }
 }
 
+TEST_F(ControlTool, AFailingUpdateDataStillServesLiveControl) {
+    ASSERT_EQ(Run({"fail", "UpdateData", "1000"}).exitCode, 0);
+    EXPECT_EQ(UpdateData(), 0);
+    ASSERT_EQ(Run({"fail", "UpdateData", "0"}).exitCode, 0);
+    EXPECT_EQ(UpdateData(), 1);
+}
+
 TEST_F(ControlTool, AlarmDetachAndTriggerCommandsChangeTheUnit) {
     ASSERT_EQ(Run({"alarm", "1", "set", "current"}).exitCode, 0);
     ASSERT_EQ(Run({"trigger", "2", "1"}).exitCode, 0);
