@@ -17,6 +17,7 @@ CNB800ControlPanelDlg::CNB800ControlPanelDlg(const PanelEnvironment& environment
                    Qt::WindowCloseButtonHint);
     setFixedSize(955, 424);
     m_errorPopup = std::make_unique<CError>(this, *environment.messages);
+    m_hIcon = QIcon(QStringLiteral(":/skin/267-icon.svg"));
     m_startupCountdown = kStartupTicks;
     m_pollTimer.setInterval(kPollPeriod);
     connect(&m_pollTimer, &QTimer::timeout, this, &CNB800ControlPanelDlg::OnTimer);
@@ -25,6 +26,7 @@ CNB800ControlPanelDlg::CNB800ControlPanelDlg(const PanelEnvironment& environment
 CNB800ControlPanelDlg::~CNB800ControlPanelDlg() = default;
 
 bool CNB800ControlPanelDlg::OnInitDialog() {
+    setWindowIcon(m_hIcon);
     m_pressedHit = 0;
     m_page = 1;
     CreateChannelSliders();

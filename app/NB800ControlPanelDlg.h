@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QIcon>
 #include <QTimer>
 #include <array>
 #include <cstdint>
@@ -150,5 +151,6 @@ private:
     QFont m_font20;
     QFont m_font24;
     int m_hFontMem = -1;  // application font id of the embedded face, -1 when none
+    QIcon m_hIcon;        // the application icon, set on the window at initialisation
     PageTable m_pages = PanelPages();
 };

@@ -17,6 +17,7 @@ TEST(PanelWindow, IsOneFixedWindowWithTheProductCaption) {
     EXPECT_EQ(panel.maximumSize(), QSize(955, 424));
     EXPECT_TRUE(panel.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(panel.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(panel.windowIcon().isNull());
 }
 
 TEST(PanelStart, InitialisationBindsGivesTheStateItsValuesAndStartsMinimised) {
