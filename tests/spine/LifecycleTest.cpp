@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 
 #include "tests/spine/PanelHarness.h"
 
@@ -133,6 +134,52 @@ TEST(Closing, AFailedBindingClosesBeforeTheWindowIsEverShown) {
     EXPECT_EQ(panel.m_libBound, 0);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("NB800.DLL Module load failure"));
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own pause: a wait that runs the event loop, so the window keeps painting
+// during a long connect while no other tick starts.
+TEST(PollPauses, KeepTheEventLoopRunningWithoutStartingAnotherTick) {
+    TemporarySettings settings;
+    RecordingUnit unit;
+    ScriptedMessages messages;
+    unit.Attach(0);
+    unit.Fail("Connect", 3);
+    PanelEnvironment environment;
+    environment.messages = &messages;
+    environment.preparedLibrary = unit.Library();
+    CNB800ControlPanelDlg panel(environment);
+    panel.OnInitDialog();  // the 50 ms timer is running from here
+
+    int eventsDuringTheTick = 0;
+    QTimer events;
+    QObject::connect(&events, &QTimer::timeout, [&] { ++eventsDuringTheTick; });
+    events.start(10);
+    panel.OnTimer();
+    events.stop();
+
+    EXPECT_GT(eventsDuringTheTick, 5);
+    EXPECT_EQ(unit.Count("GetNumDevicesConnected()"), 1u);  // no tick inside the tick
+    EXPECT_EQ(unit.Count("Connect(0)"), 4u);
+    EXPECT_EQ(panel.m_unitIndex[0], 0);
+}
+
+TEST(PollPauses, ATickCalledDuringAPauseDoesNothing) {
+    PanelHarness h;
+    h.unit.Attach(0);
+    int nested = 0;
+    h.onPause = [&](int) {
+        if (nested++ == 0) {
+            h.panel->OnTimer();
+        }
+    };
+    h.Start();
+    h.Ticks(1);
+    EXPECT_EQ(h.unit.Count("GetNumDevicesConnected()"), 1u);
+    EXPECT_EQ(h.unit.Count("Connect(0)"), 1u);
 }
 
 }  // namespace

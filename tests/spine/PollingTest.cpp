@@ -5,6 +5,7 @@
 
 #include "screens/ChannelName.h"
 #include "tests/spine/PanelHarness.h"
+#include "ui/CTitle.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ TEST_F(Polling, UnitPresentAtStartIsConnectedReadAndShownOnTheFirstTick) {
     h.unit.Attach(0);
     CNB800ControlPanelDlg& panel = h.Start();
     EXPECT_TRUE(panel.windowState() & Qt::WindowMinimized);  // behind the title window
+    ASSERT_NE(panel.TitleWindow(), nullptr);
+    EXPECT_TRUE(panel.TitleWindow()->isVisible());
     h.unit.ClearCalls();
     h.Ticks(1);
 
@@ -85,6 +88,7 @@ TEST_F(Polling, UnitPresentAtStartIsConnectedReadAndShownOnTheFirstTick) {
     EXPECT_EQ(panel.m_pollCountdown, 9);
     EXPECT_FALSE(panel.windowState() & Qt::WindowMinimized);
     EXPECT_TRUE(panel.isVisible());
+    EXPECT_FALSE(panel.TitleWindow()->isVisible());
     EXPECT_TRUE(h.messages.shown.empty());
     EXPECT_EQ(panel.Channel(2).wavelength, 560);
     EXPECT_EQ(panel.Channel(2).minIntensity, 50);  // percent to tenths of a percent
