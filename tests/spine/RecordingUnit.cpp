@@ -123,41 +123,22 @@ int32_t GetUnitStatus(int32_t device, SIX, uint16_t* unitStatus) {
     }
     return ok;
 }
-int32_t GetLEDHours(int32_t device, SIX) {
-    const int32_t ok = Record(Format("GetLEDHours", device), "GetLEDHours");
+// The reads that fill six 16-bit fields, one per channel, from one array of the unit.
+template <const char* Name, std::array<uint16_t, 6> RecordingUnit::*Values>
+int32_t ReadSix(int32_t device, SIX) {
+    const int32_t ok = Record(Format(Name, device), Name);
     if (ok) {
-        Fill6(Unit().hours, a, b, c, d, e, f);
+        Fill6(Unit().*Values, a, b, c, d, e, f);
     }
     return ok;
 }
-int32_t GetLEDWaveLength(int32_t device, SIX) {
-    const int32_t ok = Record(Format("GetLEDWaveLength", device), "GetLEDWaveLength");
-    if (ok) {
-        Fill6(Unit().wavelength, a, b, c, d, e, f);
-    }
-    return ok;
-}
-int32_t GetLEDType(int32_t device, SIX) {
-    const int32_t ok = Record(Format("GetLEDType", device), "GetLEDType");
-    if (ok) {
-        Fill6(Unit().ledType, a, b, c, d, e, f);
-    }
-    return ok;
-}
-int32_t GetMinIntPercentage(int32_t device, SIX) {
-    const int32_t ok = Record(Format("GetMinIntPercentage", device), "GetMinIntPercentage");
-    if (ok) {
-        Fill6(Unit().minPercent, a, b, c, d, e, f);
-    }
-    return ok;
-}
-int32_t GetIntensityLevel(int32_t device, SIX) {
-    const int32_t ok = Record(Format("GetIntensityLevel", device), "GetIntensityLevel");
-    if (ok) {
-        Fill6(Unit().intensity, a, b, c, d, e, f);
-    }
-    return ok;
-}
+
+constexpr char kGetLEDHours[] = "GetLEDHours";
+constexpr char kGetLEDWaveLength[] = "GetLEDWaveLength";
+constexpr char kGetLEDType[] = "GetLEDType";
+constexpr char kGetMinIntPercentage[] = "GetMinIntPercentage";
+constexpr char kGetIntensityLevel[] = "GetIntensityLevel";
+
 int32_t SetIntensityLevel(int32_t device, uint16_t a, uint16_t b, uint16_t c, uint16_t d,
                           uint16_t e, uint16_t f) {
     const int32_t ok =
@@ -247,11 +228,11 @@ DeviceLibrary RecordingUnit::Library() const {
     library.GetGroupingEnabled = &GetGroupingEnabled;
     library.SetGroupingEnabled = &SetGroupingEnabled;
     library.GetUnitStatus = &GetUnitStatus;
-    library.GetLEDHours = &GetLEDHours;
-    library.GetLEDWaveLength = &GetLEDWaveLength;
-    library.GetLEDType = &GetLEDType;
-    library.GetMinIntPercentage = &GetMinIntPercentage;
-    library.GetIntensityLevel = &GetIntensityLevel;
+    library.GetLEDHours = &ReadSix<kGetLEDHours, &RecordingUnit::hours>;
+    library.GetLEDWaveLength = &ReadSix<kGetLEDWaveLength, &RecordingUnit::wavelength>;
+    library.GetLEDType = &ReadSix<kGetLEDType, &RecordingUnit::ledType>;
+    library.GetMinIntPercentage = &ReadSix<kGetMinIntPercentage, &RecordingUnit::minPercent>;
+    library.GetIntensityLevel = &ReadSix<kGetIntensityLevel, &RecordingUnit::intensity>;
     library.SetIntensityLevel = &SetIntensityLevel;
     library.GetLEDName = &GetLEDName;
     library.GetGrouping = &GetGrouping;
