@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <algorithm>
 
 namespace {
 
@@ -43,19 +44,28 @@ void ReleaseEmbeddedFont(int id) {
     }
 }
 
+namespace {
+
+int CellOf(const QFont& font) {
+    const QFontMetrics metrics(font);
+    return metrics.ascent() + metrics.descent();
+}
+
+}  // namespace
+
 QFont MakeCellFont(int cellHeight) {
     QFont font(QString::fromLatin1(kSkinFontFamily));
     font.setWeight(QFont::Bold);
     font.setStyleStrategy(QFont::PreferAntialias);
-    // Cell height grows with the pixel size but not in proportion: search downwards from a
-    // size surely too big for the largest one that fits.
-    for (int pixels = cellHeight * 2; pixels > 1; --pixels) {
+    // The cell grows with the size but not in proportion, and only in whole pixel sizes:
+    // search downwards from a size surely too big for the largest one that fits.
+    int pixels = cellHeight * 2;
+    for (; pixels > 1; --pixels) {
         font.setPixelSize(pixels);
-        const QFontMetrics metrics(font);
-        if (metrics.ascent() + metrics.descent() <= cellHeight) {
-            return font;
+        if (CellOf(font) <= cellHeight) {
+            break;
         }
     }
-    font.setPixelSize(1);
+    font.setPixelSize(std::max(pixels, 1));
     return font;
 }

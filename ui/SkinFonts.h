@@ -22,6 +22,7 @@ struct FontRegistration {
 FontRegistration RegisterEmbeddedFont();
 void ReleaseEmbeddedFont(int id);
 
-// Bold, antialiased kSkinFontFamily whose ascent plus descent is `cellHeight` pixels (or the
-// largest size below it when the face has no exact fit).
+// Bold, antialiased kSkinFontFamily whose ascent plus descent is `cellHeight` pixels, or the
+// largest size below it when no whole pixel size of the face fits exactly (the embedded face
+// fits 16, 20 and 24 exactly and gives 29 for 30).
 QFont MakeCellFont(int cellHeight);

@@ -1,6 +1,7 @@
 #include "ui/SkinPainting.h"
 
-#include <QFontMetrics>
+#include <QHash>
+#include <QStaticText>
 
 QRect CopyOpaque(QPainter& painter, QPoint to, const QImage& picture, QRect source) {
     const qreal ratio = picture.devicePixelRatio();
@@ -18,14 +19,48 @@ QRect CopyOpaque(QPainter& painter, QPoint to, const QImage& picture, QRect sour
     return target;
 }
 
+namespace {
+
+// Laid-out lines by font and text. The panel draws the same few dozen texts over and over;
+// laying a line out costs far more than drawing it.
+class TextLayouts {
+public:
+    const QStaticText& Get(const QString& text, const QFont& font) {
+        QString key = font.key();
+        key += QChar(0);
+        key += text;
+        if (const auto found = m_layouts.constFind(key); found != m_layouts.constEnd()) {
+            return *found;
+        }
+        if (m_layouts.size() >= kMaxLayouts) {
+            m_layouts.clear();
+        }
+        QStaticText layout(text);
+        layout.setTextFormat(Qt::PlainText);
+        layout.setPerformanceHint(QStaticText::AggressiveCaching);
+        layout.prepare(QTransform(), font);
+        return *m_layouts.insert(key, layout);
+    }
+
+private:
+    static constexpr qsizetype kMaxLayouts = 512;
+    QHash<QString, QStaticText> m_layouts;
+};
+
+}  // namespace
+
 QRect DrawTextTopLeft(QPainter& painter, int x, int y, const QString& text, const QColor& colour,
                       const QFont& font) {
+    static TextLayouts layouts;
+    const QStaticText& layout = layouts.Get(text, font);
     painter.setFont(font);
     painter.setPen(colour);
-    const QFontMetrics metrics(font);
-    const QPoint baseline(x, y + metrics.ascent());
-    painter.drawText(baseline, text);
-    const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
-    // Antialiasing and overhanging glyphs may reach a pixel beyond the cell.
-    return cell.united(metrics.boundingRect(text).translated(baseline)).adjusted(-1, -1, 1, 1);
+    // A static text is placed by the top-left corner of its first line's cell: the baseline
+    // lies ascent pixels below it.
+    painter.drawStaticText(QPoint(x, y), layout);
+    const QSizeF size = layout.size();
+    // Antialiasing and overhanging glyphs may reach a little beyond the cell.
+    const int margin = font.pixelSize() > 0 ? font.pixelSize() / 4 + 1 : 4;
+    return QRect(x, y, static_cast<int>(size.width()) + 1, static_cast<int>(size.height()) + 1)
+        .adjusted(-margin, -margin, margin, margin);
 }

@@ -29,6 +29,13 @@ QString WriteGarbageFont(const QTemporaryDir& dir) {
     return path;
 }
 
+// The face behind the family depends on what the process registered before: any face must
+// give the cell or, where whole pixel sizes step over it, one pixel less.
+void ExpectCell(const QFont& font, int cell) {
+    EXPECT_LE(CellHeight(font), cell) << "cell " << cell;
+    EXPECT_GE(CellHeight(font), cell - 1) << "cell " << cell;
+}
+
 }  // namespace
 
 TEST(SkinFonts, CellHeightIsAscentPlusDescentInEveryFace) {
@@ -45,7 +52,10 @@ TEST(SkinFonts, CellHeightIsAscentPlusDescentInEveryFace) {
         }
         for (int cell : {16, 20, 24, 30}) {
             const QFont font = MakeCellFont(cell);
-            EXPECT_EQ(CellHeight(font), cell) << "cell " << cell;
+            ExpectCell(font, cell);
+            QFont larger = font;
+            larger.setPixelSize(font.pixelSize() + 1);
+            EXPECT_GT(CellHeight(larger), cell) << "the largest size that fits";
             EXPECT_TRUE(font.bold());
             EXPECT_EQ(font.styleStrategy() & QFont::PreferAntialias, QFont::PreferAntialias);
         }
@@ -60,6 +70,9 @@ TEST(SkinFonts, EmbeddedFaceAnswersToTheSkinFamily) {
     const QStringList families = QFontDatabase::applicationFontFamilies(registration.id);
     ASSERT_FALSE(families.isEmpty());
     EXPECT_EQ(QFontInfo(MakeCellFont(24)).family(), families.first());
+    for (int cell : {16, 20, 24}) {
+        EXPECT_EQ(CellHeight(MakeCellFont(cell)), cell) << "cell " << cell;
+    }
     ReleaseEmbeddedFont(registration.id);
 }
 #endif
@@ -96,7 +109,7 @@ TEST(SkinFonts, BrokenFontDataIsReportedOnceAndThePanelRunsOn) {
     EXPECT_EQ(under.messages.shown[0].text, QStringLiteral("Unable to load Font!"));
     EXPECT_EQ(under.messages.shown[0].caption, QStringLiteral("Error"));
     for (int cell : {16, 20, 24}) {
-        EXPECT_EQ(CellHeight(under.panel.SkinFont(cell)), cell);
+        ExpectCell(under.panel.SkinFont(cell), cell);
     }
     under.panel.ReleaseSkinFonts();
 }
@@ -108,10 +121,10 @@ TEST(SkinFonts, MissingFontResourceIsSilentAndTextKeepsItsCellHeights) {
     EXPECT_TRUE(under.panel.CreateSkinFonts());
     EXPECT_TRUE(under.messages.shown.empty());
     for (int cell : {16, 20, 24}) {
-        EXPECT_EQ(CellHeight(under.panel.SkinFont(cell)), cell);
+        ExpectCell(under.panel.SkinFont(cell), cell);
     }
     ASSERT_NE(under.panel.ErrorPopup(), nullptr);
-    EXPECT_EQ(CellHeight(under.panel.ErrorPopup()->PopupFont()), 30);
+    ExpectCell(under.panel.ErrorPopup()->PopupFont(), 30);
 }
 
 TEST(SkinFonts, PopupReportsBrokenFontDataWithoutOwner) {

@@ -1,0 +1,187 @@
+// Cost of the drawing primitives on the panel surface, each reported (counter "x_copy") as a
+// multiple of one plain opaque copy of a whole 955 x 424 image measured in the same run, both
+// in thread CPU time.
+// Pictures are synthetic, so the figures do not depend on the skin's artwork; the cache holds
+// them decoded, as it does in the panel after the first draw of each.
+//
+// Run: QT_QPA_PLATFORM=offscreen build/bin/nb800_bench_drawing
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <vector>
+
+#include "app/MessageSeam.h"
+#include "app/NB800ControlPanelDlg.h"
+#include "app/PanelEnvironment.h"
+#include "ui/SkinFonts.h"
+#include "ui/SkinPictures.h"
+
+namespace {
+
+// Thread CPU time: the figures stay comparable while other work shares the machine.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+class SolidPictures final : public SkinPictureSource {
+public:
+    QImage Render(uint16_t number, qreal ratio) const override {
+        const auto size = kSizes.find(number);
+        if (size == kSizes.end()) {
+            return {};
+        }
+        QImage image(size->second * ratio, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(number * 7 % 360, 180, 200));
+        image.setDevicePixelRatio(ratio);
+        return image;
+    }
+
+    inline static const std::map<uint16_t, QSize> kSizes = {
+        {131, {955, 424}}, {132, {142, 51}}, {143, {92, 58}}, {163, {156, 60}},
+        {164, {156, 60}},  {166, {92, 70}},  {168, {92, 70}}, {231, {64, 20}},
+        {232, {64, 20}},   {271, {166, 64}}, {134, {31, 18}}, {136, {31, 18}},
+    };
+};
+
+class SilentMessages final : public MessageSeam {
+public:
+    MessageAnswer Show(QWidget*, const QString&, const QString&, MessageButtons,
+                       MessageIcon) override {
+        return MessageAnswer::Ok;
+    }
+};
+
+struct Panel {
+    Panel() : panel(Environment()) {
+        SkinPictures::UseSource(std::make_shared<SolidPictures>());
+        panel.UsePageTable({});
+        panel.CreateSkinFonts();
+    }
+    PanelEnvironment Environment() {
+        PanelEnvironment environment;
+        environment.messages = &messages;
+        return environment;
+    }
+    SilentMessages messages;
+    CNB800ControlPanelDlg panel;
+};
+
+Panel& ThePanel() {
+    static Panel panel;
+    return panel;
+}
+
+// Seconds for one opaque copy of a 955 x 424 image onto another: the median of many.
+double CopySeconds() {
+    static const double seconds = [] {
+        QImage source(955, 424, QImage::Format_RGB32);
+        source.fill(Qt::darkGray);
+        QImage target(955, 424, QImage::Format_RGB32);
+        std::vector<double> runs;
+        for (int i = 0; i < 2000; ++i) {
+            const double start = CpuSeconds();
+            QPainter painter(&target);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, source);
+            painter.end();
+            runs.push_back(CpuSeconds() - start);
+        }
+        std::nth_element(runs.begin(), runs.begin() + 1000, runs.end());
+        return runs[1000];
+    }();
+    return seconds;
+}
+
+template <typename Body>
+void Measure(benchmark::State& state, Body body) {
+    double seconds = 0;
+    for (auto _ : state) {
+        const double start = CpuSeconds();
+        body();
+        seconds += CpuSeconds() - start;
+    }
+    state.counters["x_copy"] = seconds / static_cast<double>(state.iterations()) / CopySeconds();
+}
+
+void PlainCopy(benchmark::State& state) {
+    QImage source(955, 424, QImage::Format_RGB32);
+    source.fill(Qt::darkGray);
+    QImage target(955, 424, QImage::Format_RGB32);
+    Measure(state, [&] {
+        QPainter painter(&target);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, source);
+    });
+}
+
+void OnePicture(benchmark::State& state) {
+    CNB800ControlPanelDlg& panel = ThePanel().panel;
+    Measure(state, [&] { panel.DrawSkinBitmap(163, 315, 25, 156, 60); });
+}
+
+void OneTextLine(benchmark::State& state) {
+    CNB800ControlPanelDlg& panel = ThePanel().panel;
+    const QString text = QStringLiteral("100.0%");
+    Measure(state,
+            [&] { panel.DrawSkinText(329, 105, text, QColor(132, 255, 132), panel.SkinFont(24)); });
+}
+
+// A page as busy as the main page: the background, 40 pictures and 20 lines of text.
+void FullPage(benchmark::State& state) {
+    CNB800ControlPanelDlg& panel = ThePanel().panel;
+    const QColor green(132, 255, 132);
+    const QString name = QStringLiteral("470nm");
+    const QString value = QStringLiteral("55.5%");
+    Measure(state, [&] {
+        panel.DrawPageBackground();
+        for (int column = 0; column < 6; ++column) {
+            const auto x0 = static_cast<uint16_t>(3 + 156 * column);
+            panel.DrawSkinBitmap(163, x0, 25, 156, 60);
+            panel.DrawSkinBitmap(143, x0, 85, 92, 58);
+            panel.DrawSkinBitmap(168, x0, 143, 92, 70);
+            panel.DrawSkinBitmap(166, x0, 213, 92, 70);
+            panel.DrawSkinBitmap(232, static_cast<uint16_t>(x0 + 92), 85, 64, 20);
+            panel.DrawSkinBitmap(164, x0, 283, 156, 60);
+            panel.DrawSkinText(static_cast<uint16_t>(x0 + 20), 45, name, green, panel.SkinFont(24));
+            panel.DrawSkinText(static_cast<uint16_t>(x0 + 14), 105, value, green,
+                               panel.SkinFont(24));
+        }
+        panel.DrawSkinBitmap(271, 7, 353, 166, 64);
+        for (int x : {321, 482, 643}) {
+            panel.DrawSkinBitmap(132, static_cast<uint16_t>(x), 359, 142, 51);
+        }
+        for (int lamp = 0; lamp < 4; ++lamp) {
+            panel.DrawSkinBitmap(lamp % 2 == 0 ? 134 : 136, static_cast<uint16_t>(20 + 245 * lamp),
+                                 0, 31, 18);
+        }
+        for (int label = 0; label < 8; ++label) {
+            panel.DrawSkinText(static_cast<uint16_t>(60 + 110 * label), 374,
+                               QStringLiteral("MAINTENANCE"), QColor(189, 198, 198),
+                               panel.SkinFont(label < 4 ? 16 : 20));
+        }
+    });
+}
+
+}  // namespace
+
+BENCHMARK(PlainCopy);
+BENCHMARK(OnePicture);
+BENCHMARK(OneTextLine);
+BENCHMARK(FullPage);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
