@@ -8,6 +8,33 @@
 
 using namespace uitest;
 
+namespace {
+
+// A strip of one synthetic pattern picture, drawn from while `scoped` lives.
+struct PatternStrip {
+    PatternStrip(uint16_t number, QSize size, int frameWidth, int frameHeight)
+        : picture(PatternPicture(number, size)), scoped(WithPicture(number, picture)) {
+        loaded = strip.Load(number, frameWidth, frameHeight);
+    }
+    static std::shared_ptr<SyntheticPictures> WithPicture(uint16_t number, const QImage& image) {
+        auto source = std::make_shared<SyntheticPictures>();
+        source->Add(number, image);
+        return source;
+    }
+    QImage picture;
+    ScopedPictures scoped;
+    BitmapStrip strip;
+    bool loaded = false;
+};
+
+QImage BlackImage(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    return image;
+}
+
+}  // namespace
+
 TEST(BitmapStrip, FrameLayoutFollowsThePictureShape) {
     struct Case {
         QSize picture;
@@ -28,11 +55,9 @@ TEST(BitmapStrip, FrameLayoutFollowsThePictureShape) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height() << " / "
                                         << c.frameWidth << "x" << c.frameHeight);
-        auto source = std::make_shared<SyntheticPictures>();
-        source->Add(number, PatternPicture(number, c.picture));
-        ScopedPictures scoped(source);
-        BitmapStrip strip;
-        ASSERT_TRUE(strip.Load(number, c.frameWidth, c.frameHeight));
+        PatternStrip made(number, c.picture, c.frameWidth, c.frameHeight);
+        ASSERT_TRUE(made.loaded);
+        const BitmapStrip& strip = made.strip;
         EXPECT_EQ(strip.FrameCount(), c.count);
         EXPECT_EQ(strip.Vertical(), c.vertical);
         EXPECT_EQ(strip.FrameWidth(), c.width);
@@ -59,14 +84,11 @@ TEST(BitmapStrip, MissingPictureGivesAStripWithoutFrames) {
 }
 
 TEST(BitmapStrip, DrawFrameCopiesThatFrameToTheOrigin) {
-    auto source = std::make_shared<SyntheticPictures>();
-    const QImage picture = PatternPicture(610, {30, 90});
-    source->Add(610, picture);
-    ScopedPictures scoped(source);
-    BitmapStrip strip;
-    ASSERT_TRUE(strip.Load(610, 30, 30));
-    QImage target(40, 40, QImage::Format_RGB32);
-    target.fill(Qt::black);
+    PatternStrip made(610, {30, 90}, 30, 30);
+    ASSERT_TRUE(made.loaded);
+    const BitmapStrip& strip = made.strip;
+    const QImage& picture = made.picture;
+    QImage target = BlackImage({40, 40});
     {
         QPainter painter(&target);
         EXPECT_TRUE(strip.DrawFrame(2, &painter));
@@ -78,14 +100,11 @@ TEST(BitmapStrip, DrawFrameCopiesThatFrameToTheOrigin) {
 }
 
 TEST(BitmapStrip, DrawPartCopiesAPieceAndZeroMeansTheWholeExtent) {
-    auto source = std::make_shared<SyntheticPictures>();
-    const QImage picture = PatternPicture(611, {64, 158});
-    source->Add(611, picture);
-    ScopedPictures scoped(source);
-    BitmapStrip strip;
-    ASSERT_TRUE(strip.Load(611, 0, 0));
-    QImage target(64, 158, QImage::Format_RGB32);
-    target.fill(Qt::black);
+    PatternStrip made(611, {64, 158}, 0, 0);
+    ASSERT_TRUE(made.loaded);
+    const BitmapStrip& strip = made.strip;
+    const QImage& picture = made.picture;
+    QImage target = BlackImage({64, 158});
     {
         QPainter painter(&target);
         EXPECT_TRUE(strip.DrawPart(&painter, 0, 100, 0, 20, 0, 100));

@@ -86,6 +86,18 @@ protected:
         const QImage& picture = SkinPictures::Get(number, 1.0);
         return ShowsPicture(Surface(), QRect(at.x, at.y, at.width, at.height), picture);
     }
+    // The surface a press should leave: the background, the pressed button and its label.
+    static QImage PressedButtonOverBackground(const PictureRect& at, QPoint label,
+                                              const QString& text) {
+        PanelUnderTest reference;
+        reference.panel.UsePageTable({});
+        reference.panel.DrawPageBackground();
+        reference.panel.DrawSkinBitmap(133, at.x, at.y, at.width, at.height);
+        reference.panel.DrawSkinText(static_cast<uint16_t>(label.x()),
+                                     static_cast<uint16_t>(label.y()), text, QColor(189, 198, 198),
+                                     reference.panel.SkinFont(20));
+        return reference.panel.WindowSurface().Image();
+    }
     bool ShowsBackground(const PictureRect& at) const {
         return ShowsPicture(Surface(), QRect(at.x, at.y, at.width, at.height),
                             SkinPictures::Get(131, 1.0), QPoint(at.x, at.y));
@@ -146,15 +158,11 @@ TEST_F(ClickProtocol, PressAndReleaseFollowTheRowOfTheHit) {
 }
 
 TEST_F(ClickProtocol, LabelIsDrawnAgainOverThePressedPicture) {
-    PanelUnderTest reference;
-    reference.panel.UsePageTable({});
-    reference.panel.DrawPageBackground();
-    reference.panel.DrawSkinBitmap(133, 400, 10, 142, 51);
-    reference.panel.DrawSkinText(415, 25, QStringLiteral("MAINTENANCE"), QColor(189, 198, 198),
-                                 reference.panel.SkinFont(20));
+    const QImage expected =
+        PressedButtonOverBackground(kTestHits[5].picture, {415, 25}, QStringLiteral("MAINTENANCE"));
     panel.OnLButtonDown(450, 50);
     EXPECT_EQ(panel.m_pressedHit, 5);
-    EXPECT_EQ(Surface(), reference.panel.WindowSurface().Image());
+    EXPECT_EQ(Surface(), expected);
     panel.OnLButtonUp();
     EXPECT_TRUE(Shows(132, kTestHits[5].picture));
 }
@@ -306,15 +314,11 @@ TEST(MainPageHits, RowsCarryTheirPicturesAndExtras) {
 TEST_F(ClickProtocol, MainPageMaintenancePressDrawsPressedButtonWithLabel) {
     panel.UsePageTable(kMainPageWithRecorders);
     panel.m_page = 1;
-    PanelUnderTest reference;
-    reference.panel.UsePageTable({});
-    reference.panel.DrawPageBackground();
-    reference.panel.DrawSkinBitmap(133, 643, 359, 142, 51);
-    reference.panel.DrawSkinText(658, 374, QStringLiteral("MAINTENANCE"), QColor(189, 198, 198),
-                                 reference.panel.SkinFont(20));
+    const QImage expected =
+        PressedButtonOverBackground({643, 359, 142, 51}, {658, 374}, QStringLiteral("MAINTENANCE"));
     panel.OnLButtonDown(700, 380);
     EXPECT_EQ(panel.m_pressedHit, 41);
-    EXPECT_EQ(Surface(), reference.panel.WindowSurface().Image());
+    EXPECT_EQ(Surface(), expected);
     panel.OnLButtonUp();
     EXPECT_TRUE(Shows(132, {643, 359, 142, 51}));
     EXPECT_EQ(journal.releasesWithHit, std::vector<uint16_t>{41});
