@@ -2,6 +2,7 @@
 // slider with its scale captions, the on/off switch) and the bottom bar. Its hit table, its
 // drawing and its actions are all here, in that order.
 #include <QColor>
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <optional>
@@ -190,6 +191,9 @@ void CNB800ControlPanelDlg::DrawMainPage() {
                            caption.width, caption.height);
         }
         const ChannelRecord& channel = Channel(ChannelAt(column));
+        // The poll moves a slider only when an intensity changes; a channel that starts at 0
+        // (what the change detector assumes) would otherwise show its slider at the top.
+        SetSliderPosition(column, kFullIntensity - std::min(channel.intensity, kFullIntensity));
         const bool on = (channel.status & ChannelStatus::LedOn) != 0;
         DrawOnOffSwitch(HitId(column, kOnOffSwitch), on ? SwitchLook::On : SwitchLook::Off);
         if ((channel.status & ChannelStatus::Available) != 0) {

@@ -256,6 +256,21 @@ TEST_F(MainPageDrawing, LongNameRunsPastItsField) {
     EXPECT_GT(changed, 0);
 }
 
+TEST_F(MainPageDrawing, SlidersStandAtTheirChannelsIntensity) {
+    panel().Channel(panel().ChannelAt(0)).intensity = 0;
+    panel().Channel(panel().ChannelAt(1)).intensity = 1000;
+    panel().Channel(panel().ChannelAt(2)).intensity = 333;
+    panel().Channel(panel().ChannelAt(3)).intensity = 1003;  // above full: at the top
+    for (int column = 0; column < 4; ++column) {
+        panel().SetSliderPosition(column, 500);
+    }
+    panel().DrawMainPage();
+    EXPECT_EQ(panel().ChannelSlider(0)->value(), 1000);
+    EXPECT_EQ(panel().ChannelSlider(1)->value(), 0);
+    EXPECT_EQ(panel().ChannelSlider(2)->value(), 667);
+    EXPECT_EQ(panel().ChannelSlider(3)->value(), 0);
+}
+
 TEST_F(MainPageDrawing, SlidersHideOffThePage) {
     panel().DrawMainPage();
     panel().m_page = 10;
