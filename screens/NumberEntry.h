@@ -4,13 +4,13 @@
 // value changes only when the user confirms a valid entry.
 #pragma once
 
-#include <QDialog>
 #include <cstdint>
 
-class MessageSeam;
-class QLineEdit;
+#include "screens/EntryDialog.h"
 
-class NumberEntry : public QDialog {
+class MessageSeam;
+
+class NumberEntry : public EntryDialog {
     Q_OBJECT
 
 public:
@@ -24,19 +24,12 @@ public:
     // True once a confirmed entry has overwritten the value of the dialog's mode.
     bool ValueStored() const { return m_valueStored; }
 
-    QLineEdit* Edit() const { return m_edit; }
-
-    // The OK handler (button or Enter).
-    void OnOK();
+    void OnOK() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void OnInitDialog() override;
 
 private:
-    void OnInitDialog();
-
     MessageSeam& m_messages;
-    QLineEdit* m_edit = nullptr;
-    bool m_initialised = false;
     bool m_valueStored = false;
 };

@@ -2,13 +2,12 @@
 // as the name. From firmware 140 on, the title shows the module's wavelength range.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <cstdint>
 
-class QLineEdit;
+#include "screens/EntryDialog.h"
 
-class CTextEntry : public QDialog {
+class CTextEntry : public EntryDialog {
     Q_OBJECT
 
 public:
@@ -20,17 +19,9 @@ public:
     uint16_t m_rangeHigh = 0;
     uint16_t m_firmwareVersion = 0;
 
-    QLineEdit* Edit() const { return m_edit; }
-
-    void OnOK();
+    void OnOK() override;
     void OnUseWavelength();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void OnInitDialog();
-
-    QLineEdit* m_edit = nullptr;
-    bool m_initialised = false;
+    void OnInitDialog() override;
 };

@@ -26,6 +26,18 @@ std::string CaseName(const testing::TestParamInfo<Case>& param) {
     return param.param.name;
 }
 
+// The calls that command the unit, leaving out what the poll reads.
+Calls Commands(const Calls& calls) {
+    Calls commands;
+    for (const std::string& call : calls) {
+        const std::string name = CallName(call);
+        if (name == "TurnONLEDs" || name == "TurnOFFLEDs" || name == "SetIntensityLevel") {
+            commands.push_back(call);
+        }
+    }
+    return commands;
+}
+
 QVariant Stored(const QString& key) {
     return TemporarySettings::Open().value(key);
 }
@@ -65,6 +77,9 @@ TEST_P(OnOffSwitch, SendsSixFlagsInChannelOrderOrRefuses) {
     channel.status = c.status;
     channel.triggerFlag = c.triggerFlag;
     page.panel->m_unitStatus[0] = c.unitStatus;
+    // The unit reports the same, should the poll read it while the popup is open.
+    page.h.unit.status[kChannel] = c.status;
+    page.h.unit.unitStatus = c.unitStatus;
     if (!c.unitActive) {
         page.h.unit.Detach(0);
     }
@@ -72,7 +87,12 @@ TEST_P(OnOffSwitch, SendsSixFlagsInChannelOrderOrRefuses) {
 
     page.Click(kColumn, Element::Switch);
 
-    EXPECT_EQ(page.Sent(), c.sent);
+    if (c.popups.empty()) {
+        EXPECT_EQ(page.Sent(), c.sent);
+    } else {
+        // The poll goes on while the popup is open; no command goes out.
+        EXPECT_EQ(Commands(page.Sent()), Calls{});
+    }
     EXPECT_EQ(channel.status, c.statusAfter);
     EXPECT_EQ(page.popups->kinds, c.popups);
     EXPECT_EQ(page.panel->m_pressedHit, kNoHit);
@@ -166,9 +186,10 @@ TEST(OnOffSwitchEveryAlarmBit, EachRefusesWithTheAlarmPopup) {
     for (const int alarm : {0x02, 0x04, 0x08, 0x10, 0x80}) {
         MainPageHarness page;
         page.ChannelOfColumn(kColumn).status = static_cast<uint16_t>(kPresent | alarm);
+        page.h.unit.status[kChannel] = page.ChannelOfColumn(kColumn).status;
         page.Click(kColumn, Element::Switch);
         EXPECT_EQ(page.popups->kinds, std::vector<int>{0}) << alarm;
-        EXPECT_EQ(page.Sent(), Calls{}) << alarm;
+        EXPECT_EQ(Commands(page.Sent()), Calls{}) << alarm;
     }
 }
 

@@ -344,6 +344,7 @@ TEST_F(MainPageDrawing, PageRepaintedAfterAnAlarmRefusalShowsTheColumnBlank) {
     panel().DrawMainPage();
     ChannelRecord& alarmed = panel().Channel(panel().ChannelAt(2));
     alarmed.status = 0x60 | ChannelStatus::OverTemperature | ChannelStatus::LedOn;
+    page.h.unit.status[panel().ChannelAt(2)] = alarmed.status;  // should the poll read it
     page.Click(2, mainpage::Element::Switch);
     ASSERT_EQ(page.popups->kinds, std::vector<int>{0});
 
