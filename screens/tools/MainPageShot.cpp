@@ -1,5 +1,6 @@
 // Draws the main page as the panel draws it, connected to the simulated unit in a sample
-// state, and writes the window (surface and sliders) to a PNG. Used for the skin sheet and the README.
+// state, and writes the window (surface and sliders) to a PNG. Used for the skin sheet and
+// the README.
 //   nb800_main_page_shot OUTPUT.png
 // Runs offscreen unless a platform is chosen; touches neither the user's settings nor the
 // simulated unit's saved state.
