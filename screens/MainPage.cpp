@@ -155,6 +155,10 @@ constexpr std::array<HitElement, kMainPageHitCount> BuildMainPageHits() {
 
 constexpr std::array<HitElement, kMainPageHitCount> kMainPageHits = BuildMainPageHits();
 
+void DrawPicture(CNB800ControlPanelDlg& panel, uint16_t number, const PictureRect& at) {
+    panel.DrawSkinBitmap(number, at.x, at.y, at.width, at.height);
+}
+
 QString IntensityText(uint16_t intensity) {
     const float percent = static_cast<float>(intensity) / 10.0f;
     return QString::asprintf("%.01f%%", static_cast<double>(percent));
@@ -172,9 +176,8 @@ void CNB800ControlPanelDlg::DrawMainPage() {
     DrawPageBackground();
 
     for (size_t button = 0; button < kBarLabels.size(); ++button) {
-        const PictureRect& at = kMainPageHits[kExit + button].picture;
-        DrawSkinBitmap(kMainPageHits[kExit + button].normalPicture, at.x, at.y, at.width,
-                       at.height);
+        const HitElement& element = kMainPageHits[kExit + button];
+        DrawPicture(*this, element.normalPicture, element.picture);
         const ButtonLabel& label = kBarLabels[button];
         DrawSkinText(label.x, label.y, QString::fromLatin1(label.text), kLabelColour, m_font20);
     }
@@ -183,8 +186,7 @@ void CNB800ControlPanelDlg::DrawMainPage() {
         const int x0 = ColumnLeft(column);
         for (const ColumnPart part : {kNameField, kIntensityField, kUpArrow, kDownArrow}) {
             const HitElement& element = kMainPageHits[HitId(column, part)];
-            const PictureRect& at = element.picture;
-            DrawSkinBitmap(element.normalPicture, at.x, at.y, at.width, at.height);
+            DrawPicture(*this, element.normalPicture, element.picture);
         }
         for (const ColumnPicture& caption : kScaleCaptions) {
             DrawSkinBitmap(caption.number, static_cast<uint16_t>(x0 + caption.dx), caption.y,
@@ -214,9 +216,8 @@ void CNB800ControlPanelDlg::DrawOnOffSwitch(uint16_t hitId, SwitchLook look) {
     }
     const ChannelRecord& channel = Channel(ChannelAt(column));
     const SwitchPictures& pictures = channel.triggerFlag != 0 ? kTriggeredPlate : kRocker;
-    const PictureRect& at = kMainPageHits[hitId].picture;
-    DrawSkinBitmap(look == SwitchLook::On ? pictures.on : pictures.off, at.x, at.y, at.width,
-                   at.height);
+    DrawPicture(*this, look == SwitchLook::On ? pictures.on : pictures.off,
+                kMainPageHits[hitId].picture);
 }
 
 void CNB800ControlPanelDlg::RedrawChannelName(int column) {
@@ -226,8 +227,7 @@ void CNB800ControlPanelDlg::RedrawChannelName(int column) {
         return;
     }
     const HitElement& field = kMainPageHits[HitId(column, kNameField)];
-    DrawSkinBitmap(field.normalPicture, field.picture.x, field.picture.y, field.picture.width,
-                   field.picture.height);
+    DrawPicture(*this, field.normalPicture, field.picture);
     DrawSkinText(static_cast<uint16_t>(ColumnLeft(column) + kNameTextDx), kNameTextY,
                  ChannelNameText(channel), kValueColour, m_font24);
 }
