@@ -4,7 +4,7 @@
 //   app/      construction, initialisation, closing                (DialogLifecycle.cpp)
 //   device/   binding, the 50 ms poll, unit reads                  (Binding.cpp, Polling.cpp)
 //   model/    intensity update and trigger data store              (SettingsActions.cpp)
-//   ui/       surface, primitives, fonts, click dispatch, widgets  (WindowSurface.cpp, ...)
+//   ui/       surface, primitives, fonts, click dispatch, widgets  (DrawingPrimitives.cpp, ...)
 //   screens/  each page's drawing, hit table and actions           (MainPage.cpp, ...)
 #pragma once
 
@@ -35,8 +35,7 @@ class CNB800ControlPanelDlg : public QDialog, public PanelState {
     Q_OBJECT
 
 public:
-    explicit CNB800ControlPanelDlg(const PanelEnvironment& environment,
-                                   QWidget* parent = nullptr);
+    explicit CNB800ControlPanelDlg(const PanelEnvironment& environment, QWidget* parent = nullptr);
     ~CNB800ControlPanelDlg() override;
 
     // ---- app/: lifecycle -------------------------------------------------------------
@@ -61,8 +60,7 @@ public:
 
     // ---- ui/: drawing primitives, fonts, dispatch, widgets ------------------------------
     void DrawPageBackground();
-    bool DrawSkinBitmap(uint16_t number, uint16_t x, uint16_t y, uint16_t width,
-                        uint16_t height);
+    bool DrawSkinBitmap(uint16_t number, uint16_t x, uint16_t y, uint16_t width, uint16_t height);
     bool DrawSkinText(uint16_t x, uint16_t y, const QString& text, QColor colour,
                       const QFont& font);
     bool CreateSkinFonts();
@@ -138,7 +136,7 @@ private:
     SettingsStore m_settings;
     Surface m_surface;
     QTimer m_pollTimer;
-    bool m_inTimer = false;  // a pause inside the poll runs the event loop
+    bool m_inTimer = false;       // a pause inside the poll runs the event loop
     bool m_pausing = false;       // inside a pause of the poll
     bool m_closePending = false;  // a close request arrived during a pause
     bool m_ended = false;

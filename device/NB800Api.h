@@ -9,91 +9,91 @@
 
 // X(name, parameter list) for all 84 entry points, in the order the panel binds them.
 // Entry points the panel never calls take no parameters: they are only bound.
-#define NB800_ENTRY_POINTS(X)                                                                   \
-    X(GetNumDevicesConnected, (void))                                                           \
-    X(UpdateData, (void))                                                                       \
-    X(DataReady, (void))                                                                        \
-    X(DeviceActive, (int32_t device))                                                           \
-    X(GetDeviceName, (void))                                                                    \
-    X(GetDeviceDescription, (void))                                                             \
-    X(SetDeviceName, (void))                                                                    \
-    X(GetInformation, (void))                                                                   \
-    X(SetProgramMode, (void))                                                                   \
-    X(GetUnitStatus, (int32_t device, NB800_U16_OUT6, uint16_t * unitStatus))                   \
-    X(GetSoftwareVersion, (int32_t device, uint16_t * v0, uint16_t * v1, uint16_t * v2))        \
-    X(SetUnitSerialNumber, (void))                                                              \
-    X(GetUnitSerialNumber, (int32_t device, uint16_t * serial))                                 \
-    X(GetSerialIdentifier, (int32_t device, uint8_t * identifier))                              \
-    X(UpdateEEProm, (void))                                                                     \
-    X(ReadEEProm, (void))                                                                       \
-    X(EnablePrivilidge, (void))                                                                 \
-    X(GetPrivilidge, (void))                                                                    \
-    X(Connect, (int32_t device))                                                                \
-    X(TurnONLEDs, (int32_t device, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t))       \
-    X(TurnOFFLEDs, (int32_t device, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t))      \
-    X(GetLEDHours, (int32_t device, NB800_U16_OUT6))                                            \
-    X(SetLEDHours, (void))                                                                      \
-    X(GetIntensityLevel, (int32_t device, NB800_U16_OUT6))                                      \
-    X(SetIntensityLevel,                                                                        \
-      (int32_t device, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t))             \
-    X(SetDelayTime, (void))                                                                     \
-    X(SetOnTime, (void))                                                                        \
-    X(SetOffTime, (void))                                                                       \
-    X(SetTriggerTime, (void))                                                                   \
-    X(GetDelayTime, (void))                                                                     \
-    X(GetOnTime, (void))                                                                        \
-    X(GetOffTime, (void))                                                                       \
-    X(GetTriggerTime, (void))                                                                   \
-    X(SetPGStatus, (void))                                                                      \
-    X(GetPGStatus, (void))                                                                      \
-    X(SetLCDScreen, (void))                                                                     \
-    X(GetLCDScreen, (void))                                                                     \
-    X(SetLCDContrast, (void))                                                                   \
-    X(GetLCDContrast, (void))                                                                   \
-    X(SetLCDVolume, (void))                                                                     \
-    X(GetLCDVolume, (void))                                                                     \
-    X(GetLEDTemperatures, (void))                                                               \
-    X(GetPGUnits, (void))                                                                       \
-    X(SetPGUnits, (void))                                                                       \
-    X(SetPGMode, (void))                                                                        \
-    X(GetPGMode, (void))                                                                        \
-    X(SetScreenSaverTimeOut, (void))                                                            \
-    X(GetScreenSaverTimeOut, (void))                                                            \
-    X(SetSingleShot, (void))                                                                    \
-    X(GetSingleShot, (void))                                                                    \
-    X(GetNVMErrorCount, (void))                                                                 \
-    X(GetLEDName, (int32_t device, char*, char*, char*, char*, char*, char*))                   \
-    X(GetLEDWaveLength, (int32_t device, NB800_U16_OUT6))                                       \
-    X(GetLEDFWHM, (void))                                                                       \
-    X(GetLEDType, (int32_t device, NB800_U16_OUT6))                                             \
-    X(GetLEDMaxTemperature, (void))                                                             \
-    X(GetLEDSN, (void))                                                                         \
-    X(GetLEDMfgDate, (void))                                                                    \
-    X(GetDichroicEntry, (void))                                                                 \
-    X(SetDichroicEntry, (void))                                                                 \
-    X(GetDIO, (void))                                                                           \
-    X(GetMinCurrent, (void))                                                                    \
-    X(SetMinCurrent, (void))                                                                    \
-    X(GetMinIntPercentage, (int32_t device, NB800_U16_OUT6))                                    \
-    X(SetMinIntPercentage, (void))                                                              \
-    X(GetMinThreshold, (void))                                                                  \
-    X(SetMinThreshold, (void))                                                                  \
-    X(GetDichroic1Exception, (void))                                                            \
-    X(SetDichroic1Exception, (void))                                                            \
-    X(GetDichroic2Exception, (void))                                                            \
-    X(SetDichroic2Exception, (void))                                                            \
-    X(GetWaveLengthRange, (void))                                                               \
-    X(SetWaveLengthRange, (void))                                                               \
-    X(SaveUserSettings, (int32_t device))                                                       \
-    X(GetLiveCellMode, (void))                                                                  \
-    X(SetLiveCellMode, (void))                                                                  \
-    X(GetTTLSequencing, (int32_t device, uint8_t * buffer, int32_t length))                     \
-    X(SetTTLSequencing, (int32_t device, uint8_t * buffer, int32_t length))                     \
-    X(GetGrouping, (int32_t device, int32_t group, uint8_t * buffer, int32_t length))           \
-    X(SetGrouping, (int32_t device, int32_t group, uint8_t * buffer, int32_t length))           \
-    X(GetGroupingEnabled, (int32_t device, uint8_t * enabled))                                  \
-    X(SetGroupingEnabled, (int32_t device, uint8_t enabled))                                    \
-    X(GetTTLTimeout, (int32_t device, uint16_t * buffer, int32_t count))                        \
+#define NB800_ENTRY_POINTS(X)                                                              \
+    X(GetNumDevicesConnected, (void))                                                      \
+    X(UpdateData, (void))                                                                  \
+    X(DataReady, (void))                                                                   \
+    X(DeviceActive, (int32_t device))                                                      \
+    X(GetDeviceName, (void))                                                               \
+    X(GetDeviceDescription, (void))                                                        \
+    X(SetDeviceName, (void))                                                               \
+    X(GetInformation, (void))                                                              \
+    X(SetProgramMode, (void))                                                              \
+    X(GetUnitStatus, (int32_t device, NB800_U16_OUT6, uint16_t * unitStatus))              \
+    X(GetSoftwareVersion, (int32_t device, uint16_t * v0, uint16_t * v1, uint16_t * v2))   \
+    X(SetUnitSerialNumber, (void))                                                         \
+    X(GetUnitSerialNumber, (int32_t device, uint16_t * serial))                            \
+    X(GetSerialIdentifier, (int32_t device, uint8_t * identifier))                         \
+    X(UpdateEEProm, (void))                                                                \
+    X(ReadEEProm, (void))                                                                  \
+    X(EnablePrivilidge, (void))                                                            \
+    X(GetPrivilidge, (void))                                                               \
+    X(Connect, (int32_t device))                                                           \
+    X(TurnONLEDs, (int32_t device, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t))  \
+    X(TurnOFFLEDs, (int32_t device, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t)) \
+    X(GetLEDHours, (int32_t device, NB800_U16_OUT6))                                       \
+    X(SetLEDHours, (void))                                                                 \
+    X(GetIntensityLevel, (int32_t device, NB800_U16_OUT6))                                 \
+    X(SetIntensityLevel,                                                                   \
+      (int32_t device, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t))        \
+    X(SetDelayTime, (void))                                                                \
+    X(SetOnTime, (void))                                                                   \
+    X(SetOffTime, (void))                                                                  \
+    X(SetTriggerTime, (void))                                                              \
+    X(GetDelayTime, (void))                                                                \
+    X(GetOnTime, (void))                                                                   \
+    X(GetOffTime, (void))                                                                  \
+    X(GetTriggerTime, (void))                                                              \
+    X(SetPGStatus, (void))                                                                 \
+    X(GetPGStatus, (void))                                                                 \
+    X(SetLCDScreen, (void))                                                                \
+    X(GetLCDScreen, (void))                                                                \
+    X(SetLCDContrast, (void))                                                              \
+    X(GetLCDContrast, (void))                                                              \
+    X(SetLCDVolume, (void))                                                                \
+    X(GetLCDVolume, (void))                                                                \
+    X(GetLEDTemperatures, (void))                                                          \
+    X(GetPGUnits, (void))                                                                  \
+    X(SetPGUnits, (void))                                                                  \
+    X(SetPGMode, (void))                                                                   \
+    X(GetPGMode, (void))                                                                   \
+    X(SetScreenSaverTimeOut, (void))                                                       \
+    X(GetScreenSaverTimeOut, (void))                                                       \
+    X(SetSingleShot, (void))                                                               \
+    X(GetSingleShot, (void))                                                               \
+    X(GetNVMErrorCount, (void))                                                            \
+    X(GetLEDName, (int32_t device, char*, char*, char*, char*, char*, char*))              \
+    X(GetLEDWaveLength, (int32_t device, NB800_U16_OUT6))                                  \
+    X(GetLEDFWHM, (void))                                                                  \
+    X(GetLEDType, (int32_t device, NB800_U16_OUT6))                                        \
+    X(GetLEDMaxTemperature, (void))                                                        \
+    X(GetLEDSN, (void))                                                                    \
+    X(GetLEDMfgDate, (void))                                                               \
+    X(GetDichroicEntry, (void))                                                            \
+    X(SetDichroicEntry, (void))                                                            \
+    X(GetDIO, (void))                                                                      \
+    X(GetMinCurrent, (void))                                                               \
+    X(SetMinCurrent, (void))                                                               \
+    X(GetMinIntPercentage, (int32_t device, NB800_U16_OUT6))                               \
+    X(SetMinIntPercentage, (void))                                                         \
+    X(GetMinThreshold, (void))                                                             \
+    X(SetMinThreshold, (void))                                                             \
+    X(GetDichroic1Exception, (void))                                                       \
+    X(SetDichroic1Exception, (void))                                                       \
+    X(GetDichroic2Exception, (void))                                                       \
+    X(SetDichroic2Exception, (void))                                                       \
+    X(GetWaveLengthRange, (void))                                                          \
+    X(SetWaveLengthRange, (void))                                                          \
+    X(SaveUserSettings, (int32_t device))                                                  \
+    X(GetLiveCellMode, (void))                                                             \
+    X(SetLiveCellMode, (void))                                                             \
+    X(GetTTLSequencing, (int32_t device, uint8_t * buffer, int32_t length))                \
+    X(SetTTLSequencing, (int32_t device, uint8_t * buffer, int32_t length))                \
+    X(GetGrouping, (int32_t device, int32_t group, uint8_t * buffer, int32_t length))      \
+    X(SetGrouping, (int32_t device, int32_t group, uint8_t * buffer, int32_t length))      \
+    X(GetGroupingEnabled, (int32_t device, uint8_t * enabled))                             \
+    X(SetGroupingEnabled, (int32_t device, uint8_t enabled))                               \
+    X(GetTTLTimeout, (int32_t device, uint16_t * buffer, int32_t count))                   \
     X(SetTTLTimeout, (int32_t device, uint16_t * buffer, int32_t count))
 
 namespace nb800 {

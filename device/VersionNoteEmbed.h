@@ -34,7 +34,7 @@ constexpr VersionNoteImage MakeVersionNote(uint16_t major, uint16_t minor, uint1
 
 // Use once in a library's sources, at namespace scope. The section name starting with
 // ".note" makes the assembler give it the note type, so readers find it by section or segment.
-#define NB800_EMBED_VERSION_NOTE(major, minor, third, fourth)                                  \
-    extern "C" __attribute__((section(".note.nb800.version"), used, aligned(4)))               \
-    const nb800::VersionNoteImage nb800_version_note =                                         \
+#define NB800_EMBED_VERSION_NOTE(major, minor, third, fourth)                    \
+    extern "C" __attribute__((section(".note.nb800.version"), used, aligned(4))) \
+    const nb800::VersionNoteImage nb800_version_note =                           \
         nb800::MakeVersionNote(major, minor, third, fourth)
