@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "screens/IntensitySteps.h"
 #include "screens/NumberConversion.h"
 
@@ -11,6 +13,9 @@ struct ArrowCase {
     uint16_t afterUp;
     uint16_t afterDown;
 };
+void PrintTo(const ArrowCase& c, std::ostream* os) {
+    *os << "at " << c.intensity << " min " << c.minIntensity;
+}
 
 class ArrowSteps : public testing::TestWithParam<ArrowCase> {};
 
@@ -40,6 +45,9 @@ struct EntryCase {
     uint16_t current;
     std::optional<uint16_t> result;
 };
+void PrintTo(const EntryCase& c, std::ostream* os) {
+    *os << (c.typed ? c.typed : "(no entry)") << " at " << c.current;
+}
 
 class IntensityEntry : public testing::TestWithParam<EntryCase> {};
 

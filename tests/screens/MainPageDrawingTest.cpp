@@ -2,6 +2,8 @@
 // the skin pictures and texts rendered the way the surface renders them.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -170,6 +172,9 @@ struct SwitchLookCase {
     bool on;
     uint16_t picture;
 };
+void PrintTo(const SwitchLookCase& c, std::ostream* os) {
+    *os << "flag " << int{c.triggerFlag} << (c.on ? " on" : " off");
+}
 
 class SwitchLooks : public MainPageDrawing, public testing::WithParamInterface<SwitchLookCase> {};
 
@@ -206,6 +211,9 @@ struct ReadoutCase {
     uint16_t intensity;
     const char* text;
 };
+void PrintTo(const ReadoutCase& c, std::ostream* os) {
+    *os << c.intensity;
+}
 
 class Readouts : public MainPageDrawing, public testing::WithParamInterface<ReadoutCase> {};
 

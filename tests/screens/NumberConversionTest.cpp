@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "screens/NumberConversion.h"
 
 using number_entry::CheckText;
@@ -13,6 +15,9 @@ struct WholeCase {
     const char* text;
     uint16_t value;
 };
+void PrintTo(const WholeCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class WholeNumberConversion : public testing::TestWithParam<WholeCase> {};
 
@@ -33,6 +38,9 @@ struct DecimalCase {
     const char* text;
     float value;  // exact single-precision result
 };
+void PrintTo(const DecimalCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class DecimalConversion : public testing::TestWithParam<DecimalCase> {};
 
@@ -64,6 +72,9 @@ struct CheckCase {
     QString text;
     TextCheck check;
 };
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << '"' << c.text.toStdString() << '"';
+}
 
 class TextCheckTable : public testing::TestWithParam<CheckCase> {};
 

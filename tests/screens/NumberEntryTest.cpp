@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -85,6 +87,9 @@ struct RefusedCase {
     int result;  // how the dialog counts as closed
     bool dialogOpenDuringMessage;
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << (c.decimalMode ? "decimal \"" : "whole \"") << c.text.toStdString() << '"';
+}
 
 class RefusedEntry : public testing::TestWithParam<RefusedCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -44,6 +46,9 @@ struct OkCase {
     QString typed;
     QString name;
 };
+void PrintTo(const OkCase& c, std::ostream* os) {
+    *os << '"' << c.typed.toStdString() << '"';
+}
 
 class TextEntryOk : public testing::TestWithParam<OkCase> {};
 

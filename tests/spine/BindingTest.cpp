@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,6 +44,10 @@ struct BindCase {
     const char* text;
     const char* caption;
 };
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const BindCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BindingOutcome : public ::testing::TestWithParam<BindCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -22,6 +24,10 @@ struct SearchCase {
     std::vector<const char*> filesPresent;
     const char* found;  // nullptr: none
 };
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LibrarySearch : public ::testing::TestWithParam<SearchCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +49,10 @@ struct CloseCase {
     MessageAnswer answer;
     std::vector<std::string> calls;
 };
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Closing : public ::testing::TestWithParam<CloseCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <vector>
 
@@ -17,6 +19,10 @@ struct DisplayOrderCase {
     std::array<Led, 6> leds;
     std::array<uint8_t, 6> order;
 };
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const DisplayOrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DisplayOrder : public ::testing::TestWithParam<DisplayOrderCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -160,6 +162,10 @@ struct ConnectCase {
     int shortPauses;
     bool longPause;
 };
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const ConnectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Connecting : public Polling, public ::testing::WithParamInterface<ConnectCase> {};
 
@@ -245,6 +251,9 @@ struct ReadFailureCase {
     int failures;
     uint16_t wavelength;  // of channel 2 afterwards
 };
+void PrintTo(const ReadFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReadRetries : public Polling, public ::testing::WithParamInterface<ReadFailureCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QFile>
 #include <optional>
@@ -63,6 +65,10 @@ struct StoredIntensityCase {
     const char* stored;  // nullptr: no value
     std::optional<uint16_t> read;
 };
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const StoredIntensityCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StoredIntensity : public SettingsStoreTest,
                         public ::testing::WithParamInterface<StoredIntensityCase> {};

@@ -1,6 +1,8 @@
 // Decoding the 52-byte fixed file information block.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "device/VersionNote.h"
 #include "tests/versionnote/ElfImageBuilder.h"
 
@@ -13,6 +15,9 @@ struct VersionCase {
     uint16_t major, minor, third, fourth;
     const char* text;
 };
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class FixedFileInfoVersions : public testing::TestWithParam<VersionCase> {};
 

@@ -1,7 +1,9 @@
 // The note reader on real files: the fake device libraries, this test program itself, every
 // truncation of a real library, randomly damaged copies of it, and files it must not read.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <ostream>
 
 #include <filesystem>
 #include <fstream>
@@ -42,6 +44,10 @@ struct LibraryCase {
     std::optional<size_t> noteSize;
     std::optional<FileVersion> version;
 };
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const LibraryCase& c, std::ostream* os) {
+    *os << c.folder;
+}
 
 class FakeLibraries : public testing::TestWithParam<LibraryCase> {};
 

@@ -2,6 +2,8 @@
 // images give no version information.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <limits>
 
@@ -29,6 +31,10 @@ struct FoundCase {
     std::function<ElfImage()> build;
     Bytes expected;
 };
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const FoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FindsNote : public testing::TestWithParam<FoundCase> {};
 
@@ -144,6 +150,9 @@ struct AbsentCase {
     const char* name;
     std::function<Bytes()> build;
 };
+void PrintTo(const AbsentCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NoVersionInformation : public testing::TestWithParam<AbsentCase> {};
 
@@ -218,6 +227,9 @@ struct Damage {
     const char* name;
     std::function<void(ElfImage&)> apply;
 };
+void PrintTo(const Damage& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DamagedImage : public testing::TestWithParam<Damage> {
 protected:

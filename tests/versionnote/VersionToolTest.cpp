@@ -1,7 +1,9 @@
 // nb800-version run as a process: its output, its messages and its exit status.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
+#include <ostream>
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +53,10 @@ struct ToolCase {
     std::string out;
     std::string err;
 };
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const ToolCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class VersionTool : public testing::TestWithParam<ToolCase> {};
 
