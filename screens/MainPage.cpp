@@ -44,7 +44,6 @@ constexpr uint16_t HitId(int column, ColumnPart part) {
 }
 
 const QColor kValueColour(132, 255, 132);  // names and intensities, m_font24
-const QColor kLabelColour(189, 198, 198);  // bottom-bar labels, m_font20
 
 // Texts in a column, relative to its left edge.
 constexpr int kNameTextDx = 20;
@@ -155,10 +154,6 @@ constexpr std::array<HitElement, kMainPageHitCount> BuildMainPageHits() {
 
 constexpr std::array<HitElement, kMainPageHitCount> kMainPageHits = BuildMainPageHits();
 
-void DrawPicture(CNB800ControlPanelDlg& panel, uint16_t number, const PictureRect& at) {
-    panel.DrawSkinBitmap(number, at.x, at.y, at.width, at.height);
-}
-
 QString IntensityText(uint16_t intensity) {
     const float percent = static_cast<float>(intensity) / 10.0f;
     return QString::asprintf("%.01f%%", static_cast<double>(percent));
@@ -177,16 +172,15 @@ void CNB800ControlPanelDlg::DrawMainPage() {
 
     for (size_t button = 0; button < kBarLabels.size(); ++button) {
         const HitElement& element = kMainPageHits[kExit + button];
-        DrawPicture(*this, element.normalPicture, element.picture);
-        const ButtonLabel& label = kBarLabels[button];
-        DrawSkinText(label.x, label.y, QString::fromLatin1(label.text), kLabelColour, m_font20);
+        DrawPictureAt(*this, element.normalPicture, element.picture);
+        DrawButtonLabel(*this, kBarLabels[button]);
     }
 
     for (int column = 0; column < kColumnCount; ++column) {
         const int x0 = ColumnLeft(column);
         for (const ColumnPart part : {kNameField, kIntensityField, kUpArrow, kDownArrow}) {
             const HitElement& element = kMainPageHits[HitId(column, part)];
-            DrawPicture(*this, element.normalPicture, element.picture);
+            DrawPictureAt(*this, element.normalPicture, element.picture);
         }
         for (const ColumnPicture& caption : kScaleCaptions) {
             DrawSkinBitmap(caption.number, static_cast<uint16_t>(x0 + caption.dx), caption.y,
@@ -216,8 +210,8 @@ void CNB800ControlPanelDlg::DrawOnOffSwitch(uint16_t hitId, SwitchLook look) {
     }
     const ChannelRecord& channel = Channel(ChannelAt(column));
     const SwitchPictures& pictures = channel.triggerFlag != 0 ? kTriggeredPlate : kRocker;
-    DrawPicture(*this, look == SwitchLook::On ? pictures.on : pictures.off,
-                kMainPageHits[hitId].picture);
+    DrawPictureAt(*this, look == SwitchLook::On ? pictures.on : pictures.off,
+                  kMainPageHits[hitId].picture);
 }
 
 void CNB800ControlPanelDlg::RedrawChannelName(int column) {
@@ -227,7 +221,7 @@ void CNB800ControlPanelDlg::RedrawChannelName(int column) {
         return;
     }
     const HitElement& field = kMainPageHits[HitId(column, kNameField)];
-    DrawPicture(*this, field.normalPicture, field.picture);
+    DrawPictureAt(*this, field.normalPicture, field.picture);
     DrawSkinText(static_cast<uint16_t>(ColumnLeft(column) + kNameTextDx), kNameTextY,
                  ChannelNameText(channel), kValueColour, m_font24);
 }

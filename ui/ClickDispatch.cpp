@@ -13,7 +13,26 @@ HitTable HitsOf(const PageHandlers* page) {
     return page != nullptr && page->hitTable != nullptr ? page->hitTable() : HitTable{};
 }
 
+// The element's own look when it has one, otherwise `picture` at its picture rectangle.
+void DrawElementLook(CNB800ControlPanelDlg& panel, const HitElement& element, uint16_t id,
+                     uint16_t picture) {
+    if (element.customLook != nullptr) {
+        element.customLook(panel, id);
+    } else {
+        DrawPictureAt(panel, picture, element.picture);
+    }
+}
+
 }  // namespace
+
+void DrawPictureAt(CNB800ControlPanelDlg& panel, uint16_t number, const PictureRect& at) {
+    panel.DrawSkinBitmap(number, at.x, at.y, at.width, at.height);
+}
+
+void DrawButtonLabel(CNB800ControlPanelDlg& panel, const ButtonLabel& label) {
+    panel.DrawSkinText(label.x, label.y, QString::fromLatin1(label.text), kLabelColour,
+                       panel.SkinFont(20));
+}
 
 void CNB800ControlPanelDlg::RedrawPage() {
     if (!qFuzzyCompare(m_surface.Ratio(), devicePixelRatioF())) {
@@ -28,19 +47,13 @@ void CNB800ControlPanelDlg::RedrawPage() {
 void CNB800ControlPanelDlg::OnLButtonDown(int x, int y) {
     const HitTable hits = HitsOf(FindPage(m_pages, m_page));
     m_pressedHit = FindHit(hits, x, y);
-    if (m_pressedHit == kNothingHit) {
+    if (m_pressedHit == kNoHit) {
         return;
     }
     const HitElement& element = hits[m_pressedHit];
-    if (element.customLook != nullptr) {
-        element.customLook(*this, m_pressedHit);
-    } else {
-        const PictureRect& at = element.picture;
-        DrawSkinBitmap(element.pressedPicture, at.x, at.y, at.width, at.height);
-    }
+    DrawElementLook(*this, element, m_pressedHit, element.pressedPicture);
     if (element.pressLabel.text != nullptr) {
-        DrawSkinText(element.pressLabel.x, element.pressLabel.y,
-                     QString::fromLatin1(element.pressLabel.text), kLabelColour, m_font20);
+        DrawButtonLabel(*this, element.pressLabel);
     }
 }
 
@@ -51,12 +64,7 @@ void CNB800ControlPanelDlg::OnLButtonUp() {
         const uint16_t id = m_pressedHit;
         const HitElement& element = hits[id];
         if (element.restoredOnRelease) {
-            if (element.customLook != nullptr) {
-                element.customLook(*this, id);
-            } else {
-                const PictureRect& at = element.picture;
-                DrawSkinBitmap(element.normalPicture, at.x, at.y, at.width, at.height);
-            }
+            DrawElementLook(*this, element, id, element.normalPicture);
         }
         if (element.afterRelease != nullptr) {
             element.afterRelease(*this, id);

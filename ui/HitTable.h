@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "model/PanelState.h"
+
 class CNB800ControlPanelDlg;
 
 struct HitRect {
@@ -53,14 +55,18 @@ struct HitElement {
 
 using HitTable = std::span<const HitElement>;
 
-inline constexpr uint16_t kNothingHit = 0xFFFF;
-
-// The id of the first element that holds (x, y), or kNothingHit.
+// The id of the first element that holds (x, y), or kNoHit.
 constexpr uint16_t FindHit(HitTable table, int x, int y) {
     for (size_t id = 0; id < table.size(); ++id) {
         if (table[id].hit.Contains(x, y)) {
             return static_cast<uint16_t>(id);
         }
     }
-    return kNothingHit;
+    return kNoHit;
 }
+
+// Draws picture `number` at the rectangle `at`.
+void DrawPictureAt(CNB800ControlPanelDlg& panel, uint16_t number, const PictureRect& at);
+
+// Draws a button label in the label style: colour RGB(189, 198, 198), the 20-pixel font.
+void DrawButtonLabel(CNB800ControlPanelDlg& panel, const ButtonLabel& label);

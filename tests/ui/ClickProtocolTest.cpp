@@ -122,12 +122,12 @@ TEST_F(ClickProtocol, PressAndReleaseFollowTheRowOfTheHit) {
     const Case cases[] = {
         {{30, 30}, 0, Look::Pressed, Look::Normal, {}},
         {{80, 60}, 1, Look::Pressed, Look::Normal, {}},
-        {{10, 30}, kNothingHit, Look::Background, Look::Background, {}},  // on the left bound
-        {{59, 39}, 0, Look::Pressed, Look::Normal, {}},                   // just inside
+        {{10, 30}, kNoHit, Look::Background, Look::Background, {}},  // on the left bound
+        {{59, 39}, 0, Look::Pressed, Look::Normal, {}},              // just inside
         {{230, 20}, 3, Look::Pressed, Look::Pressed, {}},
         {{330, 20}, 4, Look::Background, Look::Background, {{'L', 4}, {'L', 4}}},
         {{630, 20}, 6, Look::Pressed, Look::Normal, {{'R', 6}}},
-        {{900, 300}, kNothingHit, Look::Background, Look::Background, {}},
+        {{900, 300}, kNoHit, Look::Background, Look::Background, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "press at " << c.press.x() << ", " << c.press.y());
@@ -135,7 +135,7 @@ TEST_F(ClickProtocol, PressAndReleaseFollowTheRowOfTheHit) {
         panel.DrawPageBackground();
         panel.OnLButtonDown(c.press.x(), c.press.y());
         EXPECT_EQ(panel.m_pressedHit, c.hit);
-        const HitElement& row = kTestHits[c.hit == kNothingHit ? 0 : c.hit];
+        const HitElement& row = kTestHits[c.hit == kNoHit ? 0 : c.hit];
         auto check = [&](Look look) {
             switch (look) {
                 case Look::Background:
@@ -186,9 +186,9 @@ TEST_F(ClickProtocol, OnlyTheLeftButtonClicks) {
 TEST_F(ClickProtocol, PageWithoutTableRecordsNothingButStillGetsItsRelease) {
     panel.m_page = 9;
     panel.OnLButtonDown(30, 30);
-    EXPECT_EQ(panel.m_pressedHit, kNothingHit);
+    EXPECT_EQ(panel.m_pressedHit, kNoHit);
     panel.OnLButtonUp();
-    EXPECT_EQ(journal.releasesWithHit, std::vector<uint16_t>{kNothingHit});
+    EXPECT_EQ(journal.releasesWithHit, std::vector<uint16_t>{kNoHit});
 }
 
 TEST_F(ClickProtocol, UnknownPageNeitherHitsNorActsNorDraws) {
@@ -197,7 +197,7 @@ TEST_F(ClickProtocol, UnknownPageNeitherHitsNorActsNorDraws) {
     panel.OnLButtonDown(30, 30);
     panel.OnLButtonUp();
     panel.RedrawPage();
-    EXPECT_EQ(panel.m_pressedHit, kNothingHit);
+    EXPECT_EQ(panel.m_pressedHit, kNoHit);
     EXPECT_TRUE(journal.releasesWithHit.empty());
     EXPECT_TRUE(journal.drawnPages.empty());
     EXPECT_EQ(Surface(), before);
@@ -242,29 +242,13 @@ TEST(MainPageHits, PointsHitTheFirstElementStrictlyInside) {
         uint16_t hit;
     };
     const Case cases[] = {
-        {4, 26, 0},
-        {158, 84, 0},
-        {3, 50, kNothingHit},
-        {159, 50, kNothingHit},
-        {160, 50, 6},
-        {4, 85, kNothingHit},
-        {4, 86, 1},
-        {94, 100, 1},
-        {95, 100, kNothingHit},  // the slider's side
-        {50, 150, 2},
-        {50, 250, 3},
-        {50, 300, 5},
-        {4 + 156 * 5, 284, 35},
-        {938, 342, 35},
-        {100, 350, kNothingHit},
-        {8, 354, 38},
-        {172, 416, 38},
-        {322, 360, 39},
-        {483, 400, 40},
-        {700, 380, 41},
-        {945, 409, 42},
-        {946, 380, kNothingHit},
-        {500, 420, kNothingHit},
+        {4, 26, 0},         {158, 84, 0},       {3, 50, kNoHit}, {159, 50, kNoHit},
+        {160, 50, 6},       {4, 85, kNoHit},    {4, 86, 1},      {94, 100, 1},
+        {95, 100, kNoHit},  // the slider's side
+        {50, 150, 2},       {50, 250, 3},       {50, 300, 5},    {4 + 156 * 5, 284, 35},
+        {938, 342, 35},     {100, 350, kNoHit}, {8, 354, 38},    {172, 416, 38},
+        {322, 360, 39},     {483, 400, 40},     {700, 380, 41},  {945, 409, 42},
+        {946, 380, kNoHit}, {500, 420, kNoHit},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FindHit(hits, c.x, c.y), c.hit) << c.x << ", " << c.y;
@@ -354,8 +338,8 @@ TEST_F(ClickProtocol, MainPageEmptyAreaDrawsNothing) {
     panel.m_page = 1;
     const QImage before = Surface();
     panel.OnLButtonDown(940, 200);
-    EXPECT_EQ(panel.m_pressedHit, kNothingHit);
+    EXPECT_EQ(panel.m_pressedHit, kNoHit);
     panel.OnLButtonUp();
     EXPECT_EQ(Surface(), before);
-    EXPECT_EQ(journal.releasesWithHit, std::vector<uint16_t>{kNothingHit});
+    EXPECT_EQ(journal.releasesWithHit, std::vector<uint16_t>{kNoHit});
 }
