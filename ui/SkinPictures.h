@@ -4,8 +4,8 @@
 //
 // Decoded pictures are kept for the life of the process, one per number and device pixel ratio:
 // a picture never changes, so drawing a kept one looks exactly like decoding it again. Numbers
-// without a picture are remembered as missing. At a ratio of 1 all 117 pictures would take
-// 11.2 MB (4 bytes a pixel); only the pictures actually drawn are decoded.
+// without a picture are remembered as missing. At 4 bytes a pixel the whole skin would take
+// several megabytes; only the pictures actually drawn are decoded.
 #pragma once
 
 #include <QHash>
