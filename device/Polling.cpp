@@ -27,6 +27,21 @@ bool Succeeded(int32_t result) {
     return result != 0;
 }
 
+// The six-channel reads take the address of one field of each channel's record, in channel
+// order; the status read also takes the unit status.
+int32_t ReadSixFields(nb800::fn::GetLEDHours* read, int32_t device, ChannelSet& channels,
+                      uint16_t ChannelRecord::*member) {
+    return read(device, &(channels[0].*member), &(channels[1].*member), &(channels[2].*member),
+                &(channels[3].*member), &(channels[4].*member), &(channels[5].*member));
+}
+
+int32_t ReadStatus(const DeviceLibrary& library, int32_t device, ChannelSet& channels,
+                   uint16_t& unitStatus) {
+    return library.GetUnitStatus(device, &channels[0].status, &channels[1].status,
+                                 &channels[2].status, &channels[3].status, &channels[4].status,
+                                 &channels[5].status, &unitStatus);
+}
+
 }  // namespace
 
 void CNB800ControlPanelDlg::OnTimer() {
@@ -109,21 +124,20 @@ bool CNB800ControlPanelDlg::ScanForNewDevices() {
 
 bool CNB800ControlPanelDlg::ConnectDevice(size_t slot, int32_t device) {
     // A connection that never succeeds is no error of its own: the identity reads decide.
+    int retries = 0;
     if (!Succeeded(m_library.Connect(device))) {
-        int retriesLeft = kConnectRetries;
-        int retries = 0;
-        while (retriesLeft > 0) {
-            --retriesLeft;
+        // The last retry only pauses: no Connect follows it.
+        while (retries < kConnectRetries) {
             ++retries;
             m_library.UpdateData();
             Pause(kConnectRetryPause);
-            if (retriesLeft == 0 || Succeeded(m_library.Connect(device))) {
+            if (retries < kConnectRetries && Succeeded(m_library.Connect(device))) {
                 break;
             }
         }
-        if (retries > kPatientRetries) {
-            Pause(kSlowConnectPause);
-        }
+    }
+    if (retries > kPatientRetries) {
+        Pause(kSlowConnectPause);
     }
 
     bool success = true;
@@ -156,14 +170,8 @@ void CNB800ControlPanelDlg::ReadUnit() {
         }
         return false;
     };
-    auto field = [&](uint16_t ChannelRecord::*member, size_t channel) {
-        return &(channels[channel].*member);
-    };
     auto readSix = [&](nb800::fn::GetLEDHours* read, uint16_t ChannelRecord::*member) {
-        return readWithRetries([&] {
-            return read(unit, field(member, 0), field(member, 1), field(member, 2),
-                        field(member, 3), field(member, 4), field(member, 5));
-        });
+        return readWithRetries([&] { return ReadSixFields(read, unit, channels, member); });
     };
 
     std::array<uint16_t, 3>& version = m_softwareVersion[0];
@@ -188,12 +196,7 @@ void CNB800ControlPanelDlg::ReadUnit() {
     readSix(m_library.GetLEDHours, &ChannelRecord::hours);
     readSix(m_library.GetLEDWaveLength, &ChannelRecord::wavelength);
     readSix(m_library.GetLEDType, &ChannelRecord::ledType);
-    readWithRetries([&] {
-        return m_library.GetUnitStatus(
-            unit, field(&ChannelRecord::status, 0), field(&ChannelRecord::status, 1),
-            field(&ChannelRecord::status, 2), field(&ChannelRecord::status, 3),
-            field(&ChannelRecord::status, 4), field(&ChannelRecord::status, 5), &m_unitStatus[0]);
-    });
+    readWithRetries([&] { return ReadStatus(m_library, unit, channels, m_unitStatus[0]); });
     // Percent to tenths of a percent. Values already converted are not converted twice when
     // the read fails; a minimum above 100 % is held at 100 %.
     if (readSix(m_library.GetMinIntPercentage, &ChannelRecord::minIntensity)) {
@@ -234,10 +237,7 @@ void CNB800ControlPanelDlg::ReadUnit() {
         }
     }
 
-    m_library.GetIntensityLevel(
-        unit, field(&ChannelRecord::intensity, 0), field(&ChannelRecord::intensity, 1),
-        field(&ChannelRecord::intensity, 2), field(&ChannelRecord::intensity, 3),
-        field(&ChannelRecord::intensity, 4), field(&ChannelRecord::intensity, 5));
+    ReadSixFields(m_library.GetIntensityLevel, unit, channels, &ChannelRecord::intensity);
     for (ChannelRecord& record : channels) {
         if (const std::optional<uint16_t> stored = m_settings.ReadIntensity(record.wavelength)) {
             record.intensity = *stored;
@@ -266,15 +266,11 @@ void CNB800ControlPanelDlg::PollSlots() {
         }
         ChannelSet& channels = m_channels[slot];
         if (m_pollCountdown == 0) {
-            m_library.GetUnitStatus(device, &channels[0].status, &channels[1].status,
-                                    &channels[2].status, &channels[3].status, &channels[4].status,
-                                    &channels[5].status, &m_unitStatus[slot]);
+            ReadStatus(m_library, device, channels, m_unitStatus[slot]);
             ApplyChanges();
             m_pollCountdown = kPollReload;
         } else if (m_pollCountdown == kIntensityReadMark) {
-            m_library.GetIntensityLevel(device, &channels[0].intensity, &channels[1].intensity,
-                                        &channels[2].intensity, &channels[3].intensity,
-                                        &channels[4].intensity, &channels[5].intensity);
+            ReadSixFields(m_library.GetIntensityLevel, device, channels, &ChannelRecord::intensity);
             ApplyChanges();
         }
         --m_pollCountdown;
@@ -306,6 +302,7 @@ void CNB800ControlPanelDlg::ApplyChanges() {
     constexpr uint16_t kAlarmsPage = 9;
     const ChannelSet& current = m_channels[0];
     ChannelSet& shown = m_channelsShown[0];
+    bool alarmTilesStale = false;  // drawn once, after every channel's status is taken over
 
     for (size_t channel = 0; channel < kColumnCount; ++channel) {
         const ChannelRecord& now = current[channel];
@@ -319,18 +316,20 @@ void CNB800ControlPanelDlg::ApplyChanges() {
                     (now.status & ChannelStatus::LedOn) != 0 ? SwitchLook::On : SwitchLook::Off);
                 seen.status = now.status;
             } else if (m_page == kAlarmsPage) {
-                DrawAlarmTileStates();
+                alarmTilesStale = true;
                 seen.status = now.status;
             }
             // Any other page: the change is acted on once the main page shows again.
         }
-        if (now.intensity != seen.intensity && now.intensity <= kHighestIntensity &&
-            m_page == kMainPage) {
+        if (m_page != kMainPage) {
+            continue;  // intensities and names are shown on the main page only
+        }
+        if (now.intensity != seen.intensity && now.intensity <= kHighestIntensity) {
             IntensityChanged(0, column);
             seen.intensity = now.intensity;
         }
         const QString name = ChannelNameFit(ChannelNameText(now));
-        if (name != ChannelNameText(seen) && m_page == kMainPage) {
+        if (name != ChannelNameText(seen)) {
             SetChannelName(seen, name);
             RedrawChannelName(column);
         }
@@ -339,10 +338,13 @@ void CNB800ControlPanelDlg::ApplyChanges() {
     if (m_unitStatus[0] != m_unitStatusShown[0]) {
         DrawStatusIndicators();
         if (m_page == kAlarmsPage) {
-            DrawAlarmTileStates();
+            alarmTilesStale = true;
         } else if (m_page >= 2 && m_page <= 5) {
             DrawTriggerPageStatusPicture();
         }
         m_unitStatusShown[0] = m_unitStatus[0];
+    }
+    if (alarmTilesStale) {
+        DrawAlarmTileStates();
     }
 }
