@@ -4,7 +4,8 @@
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
-#include <algorithm>
+
+#include "screens/ChannelName.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ const QString kTriggerData = QStringLiteral("TriggerData");
 
 constexpr int64_t kNothingStored = 0xFFFF;
 constexpr int64_t kHighestIntensity = 1000;
-constexpr qsizetype kNameLength = 8;
 
 QSettings OpenSettings() {
     return QSettings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
@@ -26,13 +26,6 @@ QString Key(const QString& section, const QString& name) {
 
 QString Numbered(const char* prefix, int number) {
     return QString::fromLatin1(prefix) + QString::number(number);
-}
-
-// The first `count` characters, never splitting a character outside the basic plane.
-QString FirstCharacters(const QString& text, qsizetype count) {
-    const QList<uint> codePoints = text.toUcs4();
-    const auto kept = codePoints.first(std::min(count, codePoints.size()));
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size());
 }
 
 }  // namespace
@@ -96,7 +89,7 @@ void SettingsStore::WriteIntensity(uint16_t wavelength, uint16_t intensity) {
 }
 
 QString SettingsStore::ReadName(uint16_t wavelength) const {
-    return FirstCharacters(ReadText(kNames, Numbered("Name", wavelength)), kNameLength);
+    return FirstCharacters(ReadText(kNames, Numbered("Name", wavelength)), kChannelNameMaxLength);
 }
 
 void SettingsStore::WriteName(uint16_t wavelength, const QString& name) {
