@@ -18,7 +18,6 @@ CNB800ControlPanelDlg::CNB800ControlPanelDlg(const PanelEnvironment& environment
     setFixedSize(955, 424);
     m_errorPopup = std::make_unique<CError>(this, *environment.messages);
     m_hIcon = QIcon(QStringLiteral(":/skin/267-icon.svg"));
-    m_startupCountdown = kStartupTicks;
     m_pollTimer.setInterval(kPollPeriod);
     connect(&m_pollTimer, &QTimer::timeout, this, &CNB800ControlPanelDlg::OnTimer);
 }
@@ -100,11 +99,6 @@ void CNB800ControlPanelDlg::closeEvent(QCloseEvent* event) {
     m_pollTimer.stop();
     event->accept();
     done(QDialog::Rejected);
-}
-
-// Windows keep their children in view on their own here: nothing to do after a move.
-void CNB800ControlPanelDlg::moveEvent(QMoveEvent* event) {
-    QDialog::moveEvent(event);
 }
 
 void CNB800ControlPanelDlg::reject() {

@@ -2,7 +2,7 @@
 // surface, the fonts, the sliders, the title window and the popup. Its member functions are
 // implemented where their subject lives:
 //   app/      construction, initialisation, closing                (DialogLifecycle.cpp)
-//   device/   binding, the 50 ms poll, unit reads                  (Binding.cpp, Polling.cpp)
+//   device/   binding, the 50 ms poll, unit reads                  (Binding.cpp, Polling.cpp, ...)
 //   model/    intensity update and trigger data store              (SettingsActions.cpp)
 //   ui/       surface, primitives, fonts, click dispatch, widgets  (DrawingPrimitives.cpp, ...)
 //   screens/  each page's drawing, hit table and actions           (MainPage.cpp, ...)
@@ -114,7 +114,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void reject() override;  // Escape must not close the panel behind the close handler
 
 private:
