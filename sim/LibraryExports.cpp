@@ -42,7 +42,8 @@ int32_t ReadChannelField(const char* name, int32_t device, const U16Outputs& out
     });
 }
 
-// Whether the unit is attached and the buffer usable; the part of it that may be touched.
+// How many entries of a buffer of `length` entries may be touched: none for a length of 0 or
+// less, never more than `capacity`.
 std::size_t UsableLength(int32_t length, std::size_t capacity) {
     return length <= 0 ? 0 : std::min(static_cast<std::size_t>(length), capacity);
 }
