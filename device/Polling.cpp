@@ -17,7 +17,6 @@ constexpr int kIdentityAttempts = 10;
 constexpr int kReadAttempts = 20;
 constexpr int kReadPause = 50;
 constexpr uint16_t kIntensityReadMark = 5;
-constexpr uint16_t kHighestIntensity = 1000;
 
 const char* const kNotFoundText =
     "NIMBO/NB800 Device Not Found, please connect and power on and restart Control Panel.";

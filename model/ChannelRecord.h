@@ -42,6 +42,7 @@ static_assert(offsetof(ChannelRecord, name) == 44);
 static_assert(offsetof(ChannelRecord, reserved94) == 94);
 
 inline constexpr int kChannelNameMaxLength = 8;
+inline constexpr uint16_t kHighestIntensity = 1000;  // 100.0 %, in tenths of a percent
 
 namespace ChannelStatus {
 inline constexpr uint16_t LedOn = 0x01;

@@ -14,7 +14,6 @@ const QString kNames = QStringLiteral("Names");
 const QString kTriggerData = QStringLiteral("TriggerData");
 
 constexpr int64_t kNothingStored = 0xFFFF;
-constexpr int64_t kHighestIntensity = 1000;
 
 QSettings OpenSettings() {
     return QSettings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
