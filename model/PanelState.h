@@ -10,6 +10,9 @@
 inline constexpr int kUnitSlotCount = 10;
 inline constexpr int kColumnCount = 6;
 inline constexpr int kGroupCount = 4;
+// Main-page column k has its left edge at x = kColumnLeft + kColumnPitch * k.
+inline constexpr int kColumnLeft = 3;
+inline constexpr int kColumnPitch = 156;
 inline constexpr uint16_t kFreeSlot = 255;
 inline constexpr uint16_t kNoHit = 0xFFFF;
 inline constexpr uint16_t kStartupTicks = 200;

@@ -15,8 +15,8 @@ uint16_t IntensityAfterUpArrow(uint16_t intensity, uint16_t minIntensity) {
     if (intensity == 0) {
         return minIntensity;
     }
-    if (intensity < kFullIntensity) {
-        return static_cast<uint16_t>(std::min(intensity + kIntensityStep, int{kFullIntensity}));
+    if (intensity < kHighestIntensity) {
+        return static_cast<uint16_t>(std::min(intensity + kIntensityStep, int{kHighestIntensity}));
     }
     return intensity;
 }

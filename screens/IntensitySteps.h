@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-inline constexpr uint16_t kFullIntensity = 1000;
+#include "model/ChannelRecord.h"
+
 inline constexpr uint16_t kIntensityStep = 5;
 
 // Up arrow: from 0 to the channel's lowest intensity; below 1000 five more, never above 1000;

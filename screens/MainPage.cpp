@@ -21,8 +21,6 @@ namespace {
 // Column k has its left edge at x0 = 3 + 156k and shows channel m_displayOrder[k]. Its hit ids
 // are 6k + part; part 4 has no element. Ids 36 and 37 have none either; 38 to 42 are the bar.
 
-constexpr int kColumnLeft = 3;
-constexpr int kColumnPitch = 156;
 constexpr uint16_t kPartsPerColumn = 6;
 constexpr size_t kMainPageHitCount = 43;
 
@@ -189,7 +187,8 @@ void CNB800ControlPanelDlg::DrawMainPage() {
         const ChannelRecord& channel = Channel(ChannelAt(column));
         // The poll moves a slider only when an intensity changes; a channel that starts at 0
         // (what the change detector assumes) would otherwise show its slider at the top.
-        SetSliderPosition(column, kFullIntensity - std::min(channel.intensity, kFullIntensity));
+        SetSliderPosition(column,
+                          kHighestIntensity - std::min(channel.intensity, kHighestIntensity));
         const bool on = (channel.status & ChannelStatus::LedOn) != 0;
         DrawOnOffSwitch(HitId(column, kOnOffSwitch), on ? SwitchLook::On : SwitchLook::Off);
         if ((channel.status & ChannelStatus::Available) != 0) {
@@ -277,7 +276,7 @@ void CNB800ControlPanelDlg::ApplySliderIntensity(int column) {
     if (slider == nullptr) {
         return;
     }
-    const auto intensity = static_cast<uint16_t>(kFullIntensity - slider->value());
+    const auto intensity = static_cast<uint16_t>(kHighestIntensity - slider->value());
     const size_t channel = ChannelAt(column);
     ChannelRecord& shown = m_channelsShown[0][channel];
     if (intensity == shown.intensity) {

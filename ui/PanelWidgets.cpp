@@ -11,7 +11,6 @@ namespace {
 // Control ids of the sliders of display positions 0..5.
 constexpr std::array<int, kColumnCount> kSliderControlIds{1000, 1001, 1002, 1003, 1007, 1008};
 constexpr int kFirstSliderX = 95;
-constexpr int kSliderPitch = 156;
 constexpr int kSliderY = 104;
 
 }  // namespace
@@ -25,7 +24,7 @@ void CNB800ControlPanelDlg::CreateChannelSliders() {
         auto* slider = new CMainSliderCtrl(this);
         slider->setObjectName(QStringLiteral("slider%1").arg(kSliderControlIds[column]));
         slider->setProperty("controlId", kSliderControlIds[column]);
-        slider->move(kFirstSliderX + kSliderPitch * static_cast<int>(column), kSliderY);
+        slider->move(kFirstSliderX + kColumnPitch * static_cast<int>(column), kSliderY);
         slider->Configure(static_cast<uint16_t>(column), cursor);
         connect(slider, &CMainSliderCtrl::Notification, this,
                 &CNB800ControlPanelDlg::OnSliderNotification, Qt::DirectConnection);
