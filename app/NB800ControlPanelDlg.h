@@ -89,6 +89,7 @@ public:
     void DrawStatusIndicators();
     void DrawOnOffSwitch(uint16_t hitId, SwitchLook look);
     void RedrawChannelName(int column);
+    void RedrawChannelIntensity(int column);  // the readout field and, if available, its text
     void HandleMainPageRelease();
     void ApplySliderIntensity(int column);
     void DrawAlarmTileStates();
@@ -107,6 +108,7 @@ private:
     void SwitchChannel(int column);
     void OpenPage(uint16_t page);
     void SendIntensities();
+    void DrawChannelIntensityText(int column);
     EntryDialogRunner m_entryDialogRunner;
 
 protected:

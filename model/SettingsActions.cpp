@@ -1,11 +1,8 @@
-#include <QColor>
 #include <algorithm>
 
 #include "app/NB800ControlPanelDlg.h"
 
 namespace {
-
-constexpr uint16_t kReadoutBackground = 143;
 
 enum TriggerDataKind { kTimeouts = 0, kTriggerOrder = 1, kGroups = 2 };
 
@@ -13,20 +10,15 @@ enum TriggerDataKind { kTimeouts = 0, kTriggerOrder = 1, kGroups = 2 };
 
 void CNB800ControlPanelDlg::IntensityChanged(int keepSlider, int column) {
     const ChannelRecord& record = Channel(ChannelAt(column));
-    const int x = kColumnLeft + kColumnPitch * column;
-
     if (keepSlider == 0) {
         // The sliders run upside down: position 0 is the top, 100 %.
         SetSliderPosition(column, kHighestIntensity - record.intensity);
     }
-    DrawSkinBitmap(kReadoutBackground, static_cast<uint16_t>(x), 85, 92, 58);
+    RedrawChannelIntensity(column);
+    // An unavailable channel stores nothing.
     if ((record.status & ChannelStatus::Available) == 0) {
         return;
     }
-    const float percent = static_cast<float>(record.intensity) / 10.0f;
-    DrawSkinText(static_cast<uint16_t>(x + 14), 105,
-                 QString::asprintf("%.01f%%", static_cast<double>(percent)),
-                 QColor(0x84, 0xFF, 0x84), m_font24);
     m_settings.WriteIntensity(record.wavelength, record.intensity);
 }
 

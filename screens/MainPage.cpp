@@ -191,10 +191,7 @@ void CNB800ControlPanelDlg::DrawMainPage() {
                           kHighestIntensity - std::min(channel.intensity, kHighestIntensity));
         const bool on = (channel.status & ChannelStatus::LedOn) != 0;
         DrawOnOffSwitch(HitId(column, kOnOffSwitch), on ? SwitchLook::On : SwitchLook::Off);
-        if ((channel.status & ChannelStatus::Available) != 0) {
-            DrawSkinText(static_cast<uint16_t>(x0 + kIntensityTextDx), kIntensityTextY,
-                         IntensityText(channel.intensity), kValueColour, m_font24);
-        }
+        DrawChannelIntensityText(column);
         RedrawChannelName(column);
     }
 
@@ -223,6 +220,21 @@ void CNB800ControlPanelDlg::RedrawChannelName(int column) {
     DrawPictureAt(*this, field.normalPicture, field.picture);
     DrawSkinText(static_cast<uint16_t>(ColumnLeft(column) + kNameTextDx), kNameTextY,
                  ChannelNameText(channel), kValueColour, m_font24);
+}
+
+void CNB800ControlPanelDlg::RedrawChannelIntensity(int column) {
+    const HitElement& field = kMainPageHits[HitId(column, kIntensityField)];
+    DrawPictureAt(*this, field.normalPicture, field.picture);
+    DrawChannelIntensityText(column);
+}
+
+// An unavailable channel shows no readout.
+void CNB800ControlPanelDlg::DrawChannelIntensityText(int column) {
+    const ChannelRecord& channel = Channel(ChannelAt(column));
+    if ((channel.status & ChannelStatus::Available) != 0) {
+        DrawSkinText(static_cast<uint16_t>(ColumnLeft(column) + kIntensityTextDx), kIntensityTextY,
+                     IntensityText(channel.intensity), kValueColour, m_font24);
+    }
 }
 
 // ---- Actions ---------------------------------------------------------------------------------
