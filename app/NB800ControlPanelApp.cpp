@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "app/MessageSeam.h"
 #include "app/NB800ControlPanelDlg.h"
+#include "ui/MessageSeam.h"
 
 CNB800ControlPanelApp::CNB800ControlPanelApp(int& argc, char** argv) : QApplication(argc, argv) {
     setOrganizationName(QStringLiteral("Corvane Technologies Corp"));

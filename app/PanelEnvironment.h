@@ -7,8 +7,7 @@
 #include <optional>
 
 #include "device/DeviceLibrary.h"
-
-class MessageSeam;
+#include "ui/MessageSeam.h"
 
 struct PanelEnvironment {
     MessageSeam* messages = nullptr;  // required

@@ -14,10 +14,9 @@
 #include <map>
 #include <vector>
 
-#include "app/MessageSeam.h"
-#include "app/NB800ControlPanelDlg.h"
-#include "app/PanelEnvironment.h"
-#include "ui/SkinFonts.h"
+#include <QWidget>
+
+#include "ui/Canvas.h"
 #include "ui/SkinPictures.h"
 
 namespace {
@@ -49,27 +48,15 @@ public:
     };
 };
 
-class SilentMessages final : public MessageSeam {
-public:
-    MessageAnswer Show(QWidget*, const QString&, const QString&, MessageButtons,
-                       MessageIcon) override {
-        return MessageAnswer::Ok;
-    }
-};
-
+// A window-sized widget and the panel's drawing primitives on its surface.
 struct Panel {
-    Panel() : panel(Environment()) {
+    Panel() : canvas(window) {
         SkinPictures::UseSource(std::make_shared<SolidPictures>());
-        panel.UsePageTable({});
-        panel.CreateSkinFonts();
+        window.resize(Surface::kWidth, Surface::kHeight);
+        canvas.CreateSkinFonts();
     }
-    PanelEnvironment Environment() {
-        PanelEnvironment environment;
-        environment.messages = &messages;
-        return environment;
-    }
-    SilentMessages messages;
-    CNB800ControlPanelDlg panel;
+    QWidget window;
+    Canvas canvas;
 };
 
 Panel& ThePanel() {
@@ -121,20 +108,20 @@ void PlainCopy(benchmark::State& state) {
 }
 
 void OnePicture(benchmark::State& state) {
-    CNB800ControlPanelDlg& panel = ThePanel().panel;
+    Canvas& panel = ThePanel().canvas;
     Measure(state, [&] { panel.DrawSkinBitmap(163, 315, 25, 156, 60); });
 }
 
 void OneTextLine(benchmark::State& state) {
-    CNB800ControlPanelDlg& panel = ThePanel().panel;
+    Canvas& panel = ThePanel().canvas;
     const QString text = QStringLiteral("100.0%");
     Measure(state,
-            [&] { panel.DrawSkinText(329, 105, text, QColor(132, 255, 132), panel.SkinFont(24)); });
+            [&] { panel.DrawSkinText(329, 105, text, QColor(132, 255, 132), panel.Font24()); });
 }
 
 // A page as busy as the main page: the background, 40 pictures and 20 lines of text.
 void FullPage(benchmark::State& state) {
-    CNB800ControlPanelDlg& panel = ThePanel().panel;
+    Canvas& panel = ThePanel().canvas;
     const QColor green(132, 255, 132);
     const QString name = QStringLiteral("470nm");
     const QString value = QStringLiteral("55.5%");
@@ -148,9 +135,8 @@ void FullPage(benchmark::State& state) {
             panel.DrawSkinBitmap(166, x0, 213, 92, 70);
             panel.DrawSkinBitmap(232, static_cast<uint16_t>(x0 + 92), 85, 64, 20);
             panel.DrawSkinBitmap(164, x0, 283, 156, 60);
-            panel.DrawSkinText(static_cast<uint16_t>(x0 + 20), 45, name, green, panel.SkinFont(24));
-            panel.DrawSkinText(static_cast<uint16_t>(x0 + 14), 105, value, green,
-                               panel.SkinFont(24));
+            panel.DrawSkinText(static_cast<uint16_t>(x0 + 20), 45, name, green, panel.Font24());
+            panel.DrawSkinText(static_cast<uint16_t>(x0 + 14), 105, value, green, panel.Font24());
         }
         panel.DrawSkinBitmap(271, 7, 353, 166, 64);
         for (int x : {321, 482, 643}) {
@@ -163,7 +149,7 @@ void FullPage(benchmark::State& state) {
         for (int label = 0; label < 8; ++label) {
             panel.DrawSkinText(static_cast<uint16_t>(60 + 110 * label), 374,
                                QStringLiteral("MAINTENANCE"), QColor(189, 198, 198),
-                               panel.SkinFont(label < 4 ? 16 : 20));
+                               label < 4 ? panel.Font16() : panel.Font20());
         }
     });
 }

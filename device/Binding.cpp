@@ -1,7 +1,8 @@
+#include "device/Binding.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "app/NB800ControlPanelDlg.h"
 #include "device/LibraryLoader.h"
 #include "device/LibrarySearch.h"
 
@@ -27,43 +28,28 @@ constexpr FailureMessage kFailureMessages[] = {
      "LUXA40.DLL Module load failure"},
 };
 
-QStringList SearchDirs(const PanelEnvironment& environment) {
-    if (!environment.librarySearchDirs.isEmpty()) {
-        return environment.librarySearchDirs;
-    }
+}  // namespace
+
+QStringList DefaultLibrarySearchDirs() {
     return nb800::DeviceLibrarySearchDirs(QCoreApplication::applicationDirPath(),
                                           qEnvironmentVariable("LD_LIBRARY_PATH"),
                                           nb800::SystemLibraryDirs());
 }
 
-}  // namespace
+BindOutcome BindDeviceLibrary(const QStringList& searchDirs) {
+    const std::optional<QString> path = nb800::FindDeviceLibrary(
+        searchDirs, [](const QString& file) { return QFileInfo(file).isFile(); });
+    const nb800::BindResult result = nb800::BindDeviceLibraryFile(path);
 
-int CNB800ControlPanelDlg::BindDeviceLibrary() {
-    nb800::BindResult result;
-    if (m_environment.preparedLibrary) {
-        result.library = *m_environment.preparedLibrary;
-    } else {
-        const std::optional<QString> path =
-            nb800::FindDeviceLibrary(SearchDirs(m_environment),
-                                     [](const QString& file) { return QFileInfo(file).isFile(); });
-        result = nb800::BindDeviceLibraryFile(path);
-    }
-
-    if (result.failure != nb800::BindFailure::None) {
-        m_library.handle = result.library.handle;  // a library once loaded stays loaded
-        for (const FailureMessage& message : kFailureMessages) {
-            if (message.failure == result.failure) {
-                const QString text =
-                    QString::fromLatin1(message.text)
-                        .replace(QLatin1String("%ld"), QString::number(result.loadErrorCode));
-                ShowMessage(text, QString::fromLatin1(message.caption), MessageButtons::Ok);
-            }
+    BindOutcome outcome;
+    outcome.library = result.library;
+    for (const FailureMessage& message : kFailureMessages) {
+        if (message.failure == result.failure) {
+            outcome.failure = UserMessage{
+                QString::fromLatin1(message.text)
+                    .replace(QLatin1String("%ld"), QString::number(result.loadErrorCode)),
+                QString::fromLatin1(message.caption)};
         }
-        return 0;
     }
-
-    m_library = result.library;
-    m_prevDeviceCount = 0;
-    m_deviceCount = 0;
-    return 1;
+    return outcome;
 }

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "screens/ChannelName.h"
+#include "model/ChannelName.h"
 
 namespace {
 

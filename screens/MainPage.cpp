@@ -1,19 +1,18 @@
-// Page 1, the main page: six channel columns (name, intensity readout, up and down arrows, the
-// slider with its scale captions, the on/off switch) and the bottom bar. Its hit table, its
-// drawing and its actions are all here, in that order.
+#include "screens/MainPage.h"
+
 #include <QColor>
 #include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <optional>
 
-#include "app/NB800ControlPanelDlg.h"
-#include "screens/ChannelName.h"
+#include "model/ChannelName.h"
+#include "model/PageNumber.h"
 #include "screens/IntensitySteps.h"
 #include "screens/NumberEntry.h"
+#include "screens/StatusBar.h"
 #include "screens/TextEntry.h"
 #include "ui/CMainSliderCtrl.h"
-#include "ui/HitTable.h"
 
 namespace {
 
@@ -88,46 +87,32 @@ struct PageButton {
     bool readsTriggerData;
 };
 constexpr std::array<PageButton, 4> kPageButtons{{
-    {kGrouping, 12, false},
-    {kTtlTrigger, 2, true},
-    {kMaintenance, 10, false},
-    {kAlarms, 9, false},
+    {kGrouping, PageNumber::Grouping(0), false},
+    {kTtlTrigger, PageNumber::Trigger(0), true},
+    {kMaintenance, PageNumber::kMaintenance, false},
+    {kAlarms, PageNumber::kAlarms, false},
 }};
 
 // ---- Hit table -------------------------------------------------------------------------------
 
-// On button-down the on/off switch shows the state opposite to the channel's current one.
-void DrawSwitchAboutToBe(CNB800ControlPanelDlg& panel, uint16_t hitId) {
-    const ChannelRecord& channel = panel.Channel(panel.ChannelAt(hitId / kPartsPerColumn));
-    const bool on = (channel.status & ChannelStatus::LedOn) != 0;
-    panel.DrawOnOffSwitch(hitId, on ? SwitchLook::Off : SwitchLook::On);
-}
-
-void RedrawNameField(CNB800ControlPanelDlg& panel, uint16_t hitId) {
-    panel.RedrawChannelName(hitId / kPartsPerColumn);
-}
-
-void RedrawIntensityField(CNB800ControlPanelDlg& panel, uint16_t hitId) {
-    panel.IntensityChanged(1, hitId / kPartsPerColumn);
-}
-
 // One column's elements with x relative to the column's left edge, by part.
+// The on/off switch draws its own look: on button-down the state opposite to the channel's.
 constexpr HitElement kColumnElements[kPartsPerColumn] = {
-    {{0, 25, 156, 85}, 163, 163, {0, 25, 156, 60}, true, nullptr, {}, &RedrawNameField},
-    {{0, 85, 92, 143}, 143, 143, {0, 85, 92, 58}, true, nullptr, {}, &RedrawIntensityField},
-    {{0, 143, 92, 213}, 169, 168, {0, 143, 92, 70}, true, nullptr, {}, nullptr},
-    {{0, 213, 92, 283}, 167, 166, {0, 213, 92, 70}, true, nullptr, {}, nullptr},
+    {{0, 25, 156, 85}, 163, 163, {0, 25, 156, 60}, true, false, {}, {}},
+    {{0, 85, 92, 143}, 143, 143, {0, 85, 92, 58}, true, false, {}, {}},
+    {{0, 143, 92, 213}, 169, 168, {0, 143, 92, 70}, true, false, {}, {}},
+    {{0, 213, 92, 283}, 167, 166, {0, 213, 92, 70}, true, false, {}, {}},
     {},
-    {{0, 283, 156, 343}, 165, 164, {0, 283, 156, 60}, false, &DrawSwitchAboutToBe, {}, nullptr},
+    {{0, 283, 156, 343}, 165, 164, {0, 283, 156, 60}, false, true, {}, {}},
 };
 
 // Ids 38 .. 42.
 constexpr HitElement kBottomBar[5] = {
-    {{7, 353, 173, 417}, 271, 271, {7, 353, 166, 64}, true, nullptr, kBarLabels[0], nullptr},
-    {{321, 359, 463, 410}, 133, 132, {321, 359, 142, 51}, true, nullptr, {}, nullptr},
-    {{482, 359, 624, 410}, 133, 132, {482, 359, 142, 51}, true, nullptr, kBarLabels[2], nullptr},
-    {{643, 359, 785, 410}, 133, 132, {643, 359, 142, 51}, true, nullptr, kBarLabels[3], nullptr},
-    {{804, 359, 946, 410}, 133, 132, {804, 359, 142, 51}, true, nullptr, {}, nullptr},
+    {{7, 353, 173, 417}, 271, 271, {7, 353, 166, 64}, true, false, kBarLabels[0], {}},
+    {{321, 359, 463, 410}, 133, 132, {321, 359, 142, 51}, true, false, {}, {}},
+    {{482, 359, 624, 410}, 133, 132, {482, 359, 142, 51}, true, false, kBarLabels[2], {}},
+    {{643, 359, 785, 410}, 133, 132, {643, 359, 142, 51}, true, false, kBarLabels[3], {}},
+    {{804, 359, 946, 410}, 133, 132, {804, 359, 142, 51}, true, false, {}, {}},
 };
 
 constexpr std::array<HitElement, kMainPageHitCount> BuildMainPageHits() {
@@ -159,81 +144,141 @@ QString IntensityText(uint16_t intensity) {
 
 }  // namespace
 
-HitTable MainPageHitTable() {
+MainPage::MainPage(PageContext& context) : PanelPage(context) {}
+
+HitTable MainPage::MainPageHitTable() {
     return kMainPageHits;
+}
+
+ChannelRecord& MainPage::ChannelOfColumn(int column) {
+    return State().Channel(State().ChannelAt(column));
+}
+
+void MainPage::DrawOwnLook(uint16_t hit, ElementLook look) {
+    // Only the on/off switch draws its own look, and only when pressed: the state it is about
+    // to take, the opposite of the channel's.
+    if (look == ElementLook::Pressed) {
+        const bool on = (ChannelOfColumn(hit / kPartsPerColumn).status & ChannelStatus::LedOn) != 0;
+        DrawOnOffSwitch(hit, on ? SwitchLook::Off : SwitchLook::On);
+    }
+}
+
+void MainPage::AfterRestore(uint16_t hit) {
+    if (hit >= kColumnCount * kPartsPerColumn) {
+        return;
+    }
+    const int column = hit / kPartsPerColumn;
+    if (hit % kPartsPerColumn == kNameField) {
+        RedrawChannelName(column);
+    } else if (hit % kPartsPerColumn == kIntensityField) {
+        IntensityChanged(KeepSlider::Yes, column);
+    }
+}
+
+void MainPage::ApplyUnitChanges(const UnitChanges& changes) {
+    for (int column = 0; column < kColumnCount; ++column) {
+        const ColumnChanges& change = changes.columns[static_cast<size_t>(column)];
+        if (change.switchChanged) {
+            DrawOnOffSwitch(HitId(column, kOnOffSwitch),
+                            change.switchOn ? SwitchLook::On : SwitchLook::Off);
+        }
+        if (change.intensityChanged) {
+            IntensityChanged(KeepSlider::No, column);
+        }
+        if (change.nameChanged) {
+            RedrawChannelName(column);
+        }
+    }
+    PanelPage::ApplyUnitChanges(changes);
+}
+
+void MainPage::IntensityChanged(KeepSlider keep, int column) {
+    const ChannelRecord& record = ChannelOfColumn(column);
+    if (keep == KeepSlider::No) {
+        // The sliders run upside down: position 0 is the top, 100 %.
+        m_context.sliders.SetPosition(column, kHighestIntensity - record.intensity);
+    }
+    RedrawChannelIntensity(column);
+    // An unavailable channel stores nothing.
+    if ((record.status & ChannelStatus::Available) == 0) {
+        return;
+    }
+    m_context.settings.WriteIntensity(record.wavelength, record.intensity);
 }
 
 // ---- Drawing ---------------------------------------------------------------------------------
 
-void CNB800ControlPanelDlg::DrawMainPage() {
-    DrawPageBackground();
+void MainPage::DrawMainPage() {
+    Canvas& canvas = Paint();
+    canvas.DrawPageBackground();
 
     for (size_t button = 0; button < kBarLabels.size(); ++button) {
         const HitElement& element = kMainPageHits[kExit + button];
-        DrawPictureAt(*this, element.normalPicture, element.picture);
-        DrawButtonLabel(*this, kBarLabels[button]);
+        canvas.DrawPictureAt(element.normalPicture, element.picture);
+        canvas.DrawButtonLabel(kBarLabels[button]);
     }
 
     for (int column = 0; column < kColumnCount; ++column) {
         const int x0 = ColumnLeft(column);
         for (const ColumnPart part : {kNameField, kIntensityField, kUpArrow, kDownArrow}) {
             const HitElement& element = kMainPageHits[HitId(column, part)];
-            DrawPictureAt(*this, element.normalPicture, element.picture);
+            canvas.DrawPictureAt(element.normalPicture, element.picture);
         }
         for (const ColumnPicture& caption : kScaleCaptions) {
-            DrawSkinBitmap(caption.number, static_cast<uint16_t>(x0 + caption.dx), caption.y,
-                           caption.width, caption.height);
+            canvas.DrawSkinBitmap(caption.number, static_cast<uint16_t>(x0 + caption.dx), caption.y,
+                                  caption.width, caption.height);
         }
-        const ChannelRecord& channel = Channel(ChannelAt(column));
+        const ChannelRecord& channel = ChannelOfColumn(column);
         // The poll moves a slider only when an intensity changes; a channel that starts at 0
         // (what the change detector assumes) would otherwise show its slider at the top.
-        SetSliderPosition(column,
-                          kHighestIntensity - std::min(channel.intensity, kHighestIntensity));
+        m_context.sliders.SetPosition(
+            column, kHighestIntensity - std::min(channel.intensity, kHighestIntensity));
         const bool on = (channel.status & ChannelStatus::LedOn) != 0;
         DrawOnOffSwitch(HitId(column, kOnOffSwitch), on ? SwitchLook::On : SwitchLook::Off);
         DrawChannelIntensityText(column);
         RedrawChannelName(column);
     }
 
-    ShowChannelSliders(true);
-    DrawStatusBar();
+    m_context.sliders.Show(true);
+    DrawStatusBar(canvas, State());
 }
 
-void CNB800ControlPanelDlg::DrawOnOffSwitch(uint16_t hitId, SwitchLook look) {
+void MainPage::DrawOnOffSwitch(uint16_t hitId, SwitchLook look) {
     const int column = hitId / kPartsPerColumn;
     if (hitId % kPartsPerColumn != kOnOffSwitch || column >= kColumnCount) {
         return;
     }
-    const ChannelRecord& channel = Channel(ChannelAt(column));
+    const ChannelRecord& channel = ChannelOfColumn(column);
     const SwitchPictures& pictures = channel.triggerFlag != 0 ? kTriggeredPlate : kRocker;
-    DrawPictureAt(*this, look == SwitchLook::On ? pictures.on : pictures.off,
-                  kMainPageHits[hitId].picture);
+    Paint().DrawPictureAt(look == SwitchLook::On ? pictures.on : pictures.off,
+                          kMainPageHits[hitId].picture);
 }
 
-void CNB800ControlPanelDlg::RedrawChannelName(int column) {
-    const ChannelRecord& channel = Channel(ChannelAt(column));
+void MainPage::RedrawChannelName(int column) {
+    const ChannelRecord& channel = ChannelOfColumn(column);
     // An absent channel's field keeps whatever was drawn last: the empty field after a repaint.
     if ((channel.status & ChannelStatus::Available) == 0) {
         return;
     }
     const HitElement& field = kMainPageHits[HitId(column, kNameField)];
-    DrawPictureAt(*this, field.normalPicture, field.picture);
-    DrawSkinText(static_cast<uint16_t>(ColumnLeft(column) + kNameTextDx), kNameTextY,
-                 ChannelNameText(channel), kValueColour, m_font24);
+    Paint().DrawPictureAt(field.normalPicture, field.picture);
+    Paint().DrawSkinText(static_cast<uint16_t>(ColumnLeft(column) + kNameTextDx), kNameTextY,
+                         ChannelNameText(channel), kValueColour, Paint().Font24());
 }
 
-void CNB800ControlPanelDlg::RedrawChannelIntensity(int column) {
+void MainPage::RedrawChannelIntensity(int column) {
     const HitElement& field = kMainPageHits[HitId(column, kIntensityField)];
-    DrawPictureAt(*this, field.normalPicture, field.picture);
+    Paint().DrawPictureAt(field.normalPicture, field.picture);
     DrawChannelIntensityText(column);
 }
 
 // An unavailable channel shows no readout.
-void CNB800ControlPanelDlg::DrawChannelIntensityText(int column) {
-    const ChannelRecord& channel = Channel(ChannelAt(column));
+void MainPage::DrawChannelIntensityText(int column) {
+    const ChannelRecord& channel = ChannelOfColumn(column);
     if ((channel.status & ChannelStatus::Available) != 0) {
-        DrawSkinText(static_cast<uint16_t>(ColumnLeft(column) + kIntensityTextDx), kIntensityTextY,
-                     IntensityText(channel.intensity), kValueColour, m_font24);
+        Paint().DrawSkinText(static_cast<uint16_t>(ColumnLeft(column) + kIntensityTextDx),
+                             kIntensityTextY, IntensityText(channel.intensity), kValueColour,
+                             Paint().Font24());
     }
 }
 
@@ -241,11 +286,10 @@ void CNB800ControlPanelDlg::DrawChannelIntensityText(int column) {
 // All device calls go to the unit in slot 0, only while it answers DeviceActive, with the
 // channels in the unit's order (never display order).
 
-void CNB800ControlPanelDlg::HandleMainPageRelease() {
-    const uint16_t hitId = m_pressedHit;
+void MainPage::HandleMainPageRelease(uint16_t hitId) {
     if (hitId < kColumnCount * kPartsPerColumn) {
         const int column = hitId / kPartsPerColumn;
-        const ChannelRecord& channel = Channel(ChannelAt(column));
+        const ChannelRecord& channel = ChannelOfColumn(column);
         switch (hitId % kPartsPerColumn) {
             case kNameField:
                 EditChannelName(column);
@@ -268,63 +312,59 @@ void CNB800ControlPanelDlg::HandleMainPageRelease() {
                 break;
         }
     } else if (hitId == kExit) {
-        RequestClose();
+        m_context.services.RequestClose();
     } else {
         for (const PageButton& button : kPageButtons) {
             if (button.hitId != hitId) {
                 continue;
             }
             if (button.readsTriggerData) {
-                LoadTriggerAndGroupingData();
+                m_context.unit.LoadTriggerAndGroupingData();
             }
             OpenPage(button.page);
         }
     }
-    m_pressedHit = kNoHit;
+    State().m_pressedHit = kNoHit;
 }
 
-void CNB800ControlPanelDlg::ApplySliderIntensity(int column) {
-    const CMainSliderCtrl* slider = ChannelSlider(column);
+void MainPage::ApplySliderIntensity(int column) {
+    const CMainSliderCtrl* slider = m_context.sliders.Slider(column);
     if (slider == nullptr) {
         return;
     }
     const auto intensity = static_cast<uint16_t>(kHighestIntensity - slider->value());
-    const size_t channel = ChannelAt(column);
-    ChannelRecord& shown = m_channelsShown[0][channel];
+    const size_t channel = State().ChannelAt(column);
+    ChannelRecord& shown = State().m_channelsShown[0][channel];
     if (intensity == shown.intensity) {
         return;
     }
     shown.intensity = intensity;
-    m_channels[0][channel].intensity = intensity;
-    SendIntensities();
-    IntensityChanged(1, column);
+    State().m_channels[0][channel].intensity = intensity;
+    m_context.unit.SendIntensities();
+    IntensityChanged(KeepSlider::Yes, column);
 }
 
-int CNB800ControlPanelDlg::RunEntryDialog(QDialog& dialog) {
-    return m_entryDialogRunner ? m_entryDialogRunner(dialog) : dialog.exec();
-}
-
-void CNB800ControlPanelDlg::EditChannelName(int column) {
-    ChannelRecord& channel = Channel(ChannelAt(column));
-    CTextEntry entry(this);
+void MainPage::EditChannelName(int column) {
+    ChannelRecord& channel = ChannelOfColumn(column);
+    CTextEntry entry(m_context.services.DialogOwner());
     entry.m_name = ChannelNameText(channel);
     entry.m_wavelength = channel.wavelength;
     entry.m_rangeLow = channel.rangeMin;
     entry.m_rangeHigh = channel.rangeMax;
-    entry.m_firmwareVersion = m_softwareVersion[0][0];
+    entry.m_firmwareVersion = State().m_softwareVersion[0][0];
     // After Cancel the dialog still holds the old name, which is then stored again.
-    RunEntryDialog(entry);
+    m_context.services.RunEntryDialog(entry);
     SetChannelName(channel, entry.m_name);
     RedrawChannelName(column);
-    m_settings.WriteName(channel.wavelength, ChannelNameText(channel));
+    m_context.settings.WriteName(channel.wavelength, ChannelNameText(channel));
 }
 
-void CNB800ControlPanelDlg::EnterChannelIntensity(int column) {
-    ChannelRecord& channel = Channel(ChannelAt(column));
-    NumberEntry entry(*m_environment.messages, this);
+void MainPage::EnterChannelIntensity(int column) {
+    ChannelRecord& channel = ChannelOfColumn(column);
+    NumberEntry entry(m_context.services.Messages(), m_context.services.DialogOwner());
     entry.m_decimalMode = 1;
     entry.m_decimalValue = static_cast<float>(channel.intensity) / 10.0f;
-    RunEntryDialog(entry);
+    m_context.services.RunEntryDialog(entry);
     const std::optional<uint16_t> intensity =
         IntensityAfterEntry(entry.m_decimalValue, entry.ValueStored(), channel.intensity);
     if (!intensity) {
@@ -332,63 +372,41 @@ void CNB800ControlPanelDlg::EnterChannelIntensity(int column) {
     }
     // Without a new value the current intensity is sent and stored again.
     channel.intensity = *intensity;
-    SendIntensities();
-    IntensityChanged(0, column);
+    m_context.unit.SendIntensities();
+    IntensityChanged(KeepSlider::No, column);
 }
 
-void CNB800ControlPanelDlg::StepChannelIntensity(int column, uint16_t intensity) {
-    Channel(ChannelAt(column)).intensity = intensity;
-    IntensityChanged(0, column);
-    SendIntensities();
+void MainPage::StepChannelIntensity(int column, uint16_t intensity) {
+    ChannelOfColumn(column).intensity = intensity;
+    IntensityChanged(KeepSlider::No, column);
+    m_context.unit.SendIntensities();
 }
 
-void CNB800ControlPanelDlg::SwitchChannel(int column) {
-    const uint8_t channelIndex = ChannelAt(column);
-    ChannelRecord& channel = Channel(channelIndex);
+void MainPage::SwitchChannel(int column) {
+    const uint8_t channelIndex = State().ChannelAt(column);
+    ChannelRecord& channel = State().Channel(channelIndex);
     const uint16_t hitId = HitId(column, kOnOffSwitch);
     const bool on = (channel.status & ChannelStatus::LedOn) != 0;
-    const SwitchLook current = on ? SwitchLook::On : SwitchLook::Off;
 
     // Under trigger control (flag 1) or absent: take back the pressed look, send nothing.
     if (channel.triggerFlag == 1 || (channel.status & ChannelStatus::Available) == 0) {
-        DrawOnOffSwitch(hitId, current);
+        DrawOnOffSwitch(hitId, on ? SwitchLook::On : SwitchLook::Off);
         return;
     }
     if ((channel.status & ChannelStatus::AnyAlarm) != 0) {
-        ShowPopup(0);
+        m_context.services.ShowPopup(PopupKind::AlarmActive);
         // Until the next status read the channel counts as neither available nor alarmed.
         channel.status &= ChannelStatus::LedOn;
         return;
     }
-    if ((m_unitStatus[0] & UnitStatus::LightGuide) == 0) {
-        ShowPopup(1);
+    if ((State().m_unitStatus[0] & UnitStatus::LightGuide) == 0) {
+        m_context.services.ShowPopup(PopupKind::LightGuideNotInserted);
         return;
     }
     // The switch keeps its pressed look until the status poll reads the new state.
-    const int32_t unit = m_unitIndex[0];
-    if (m_library.DeviceActive(unit) == 0) {
-        return;
+    if (on) {
+        m_context.unit.SwitchOff(channelIndex);
+    } else {
+        m_context.unit.SwitchOn(channelIndex);
     }
-    std::array<uint8_t, kColumnCount> flags{};
-    flags.fill(on ? 1 : 0);
-    flags[channelIndex] = on ? 0 : 1;
-    auto* const turn = on ? m_library.TurnOFFLEDs : m_library.TurnONLEDs;
-    turn(unit, flags[0], flags[1], flags[2], flags[3], flags[4], flags[5]);
-}
-
-void CNB800ControlPanelDlg::OpenPage(uint16_t page) {
-    m_page = page;
-    ShowChannelSliders(false);
-    RedrawPage();
-}
-
-void CNB800ControlPanelDlg::SendIntensities() {
-    const int32_t unit = m_unitIndex[0];
-    if (m_library.DeviceActive(unit) == 0) {
-        return;
-    }
-    const ChannelSet& channels = m_channels[0];
-    m_library.SetIntensityLevel(unit, channels[0].intensity, channels[1].intensity,
-                                channels[2].intensity, channels[3].intensity, channels[4].intensity,
-                                channels[5].intensity);
 }

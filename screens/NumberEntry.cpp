@@ -2,8 +2,8 @@
 
 #include <QLineEdit>
 
-#include "app/MessageSeam.h"
 #include "screens/NumberConversion.h"
+#include "ui/MessageSeam.h"
 
 namespace {
 

@@ -1,9 +1,7 @@
-// The status bar along the top edge of every page: four indicators driven by the low byte of
-// the unit status, each with its caption.
+#include "screens/StatusBar.h"
+
 #include <QColor>
 #include <array>
-
-#include "app/NB800ControlPanelDlg.h"
 
 namespace {
 
@@ -34,20 +32,21 @@ constexpr std::array<size_t, 4> kIndicatorDrawingOrder{1, 0, 2, 3};
 
 }  // namespace
 
-void CNB800ControlPanelDlg::DrawStatusBar() {
-    DrawStatusIndicators();
+void DrawStatusBar(Canvas& canvas, const PanelState& state) {
+    DrawStatusIndicators(canvas, state);
     for (const StatusIndicator& indicator : kIndicators) {
-        DrawSkinText(static_cast<uint16_t>(indicator.x + kCaptionOffset), kCaptionY,
-                     QString::fromLatin1(indicator.caption), kCaptionColour, m_font16);
+        canvas.DrawSkinText(static_cast<uint16_t>(indicator.x + kCaptionOffset), kCaptionY,
+                            QString::fromLatin1(indicator.caption), kCaptionColour,
+                            canvas.Font16());
     }
 }
 
-void CNB800ControlPanelDlg::DrawStatusIndicators() {
-    const uint16_t status = m_unitStatus[0];
+void DrawStatusIndicators(Canvas& canvas, const PanelState& state) {
+    const uint16_t status = state.m_unitStatus[0];
     for (const size_t index : kIndicatorDrawingOrder) {
         const StatusIndicator& indicator = kIndicators[index];
         const bool lit = (status & indicator.unitStatusBit) != 0;
-        DrawSkinBitmap(lit ? indicator.litPicture : indicator.darkPicture, indicator.x, 0,
-                       kIndicatorWidth, kIndicatorHeight);
+        canvas.DrawSkinBitmap(lit ? indicator.litPicture : indicator.darkPicture, indicator.x, 0,
+                              kIndicatorWidth, kIndicatorHeight);
     }
 }

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "screens/ChannelName.h"
+#include "model/ChannelName.h"
 
 namespace {
 

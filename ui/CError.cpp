@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "app/MessageSeam.h"
+#include "ui/MessageSeam.h"
 #include "ui/SkinFonts.h"
 #include "ui/SkinPainting.h"
 #include "ui/SkinPictures.h"

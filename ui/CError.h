@@ -11,6 +11,9 @@
 
 class MessageSeam;
 
+// The notices the panel raises; the popup shows any other kind value as background only.
+enum class PopupKind : uint8_t { AlarmActive = 0, LightGuideNotInserted = 1 };
+
 struct PopupLine {
     const char* text;
     int x;

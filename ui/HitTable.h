@@ -1,14 +1,12 @@
-// One page's clickable elements, indexed by hit id. A press hits the first element whose
-// rectangle holds it strictly inside; an element without a rectangle is never hit but keeps
-// its id so that the ids after it stay fixed.
+// One page's clickable elements as data, indexed by hit id. A press hits the first element
+// whose rectangle holds it strictly inside; an element without a rectangle is never hit but
+// keeps its id so that the ids after it stay fixed.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 #include "model/PanelState.h"
-
-class CNB800ControlPanelDlg;
 
 struct HitRect {
     int left = 0;
@@ -29,14 +27,12 @@ struct PictureRect {
     uint16_t height = 0;
 };
 
-// A button label drawn again over the pressed picture (bottom-bar label style).
+// A button label drawn again over a picture (bottom-bar label style).
 struct ButtonLabel {
     const char* text = nullptr;
     uint16_t x = 0;
     uint16_t y = 0;
 };
-
-using HitHook = void (*)(CNB800ControlPanelDlg& panel, uint16_t hitId);
 
 struct HitElement {
     HitRect hit;
@@ -45,12 +41,13 @@ struct HitElement {
     PictureRect picture;
     // Whether the click protocol draws the normal look again on button-up.
     bool restoredOnRelease = true;
-    // Draws the element's look instead of the pressed picture on button-down, and instead of
-    // the normal picture on button-up when restored there.
-    HitHook customLook = nullptr;
+    // The page draws the element's look itself (Page::DrawOwnLook) instead of the pressed
+    // picture on button-down, and instead of the normal picture on button-up.
+    bool ownLook = false;
+    // Drawn again over the pressed picture on button-down.
     ButtonLabel pressLabel;
-    // Called on button-up after the restore, before the page's action.
-    HitHook afterRelease = nullptr;
+    // Drawn again over the normal picture on button-up.
+    ButtonLabel releaseLabel;
 };
 
 using HitTable = std::span<const HitElement>;
@@ -64,9 +61,3 @@ constexpr uint16_t FindHit(HitTable table, int x, int y) {
     }
     return kNoHit;
 }
-
-// Draws picture `number` at the rectangle `at`.
-void DrawPictureAt(CNB800ControlPanelDlg& panel, uint16_t number, const PictureRect& at);
-
-// Draws a button label in the label style: colour RGB(189, 198, 198), the 20-pixel font.
-void DrawButtonLabel(CNB800ControlPanelDlg& panel, const ButtonLabel& label);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "screens/ChannelName.h"
+#include "model/ChannelName.h"
 #include "tests/screens/MainPageHarness.h"
 #include "ui/CMainSliderCtrl.h"
 #include "ui/SkinPictures.h"
@@ -44,8 +44,8 @@ QVariant Stored(const QString& key) {
 
 TEST(MainPageOrder, ColumnsShowTheChannelsByRisingWavelength) {
     MainPageHarness page;
-    EXPECT_EQ(page.panel->m_displayOrder, (std::array<uint8_t, 6>{5, 4, 3, 2, 1, 0}));
-    EXPECT_EQ(page.panel->ChannelAt(kColumn), kChannel);
+    EXPECT_EQ(page.panel->State().m_displayOrder, (std::array<uint8_t, 6>{5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(page.panel->State().ChannelAt(kColumn), kChannel);
 }
 
 // ---- On/off switch ---------------------------------------------------------------------------
@@ -71,12 +71,12 @@ class OnOffSwitch : public testing::TestWithParam<SwitchCase> {};
 TEST_P(OnOffSwitch, SendsSixFlagsInChannelOrderOrRefuses) {
     const SwitchCase& c = GetParam();
     MainPageHarness page;
-    page.panel->m_page = 1;
-    page.panel->RedrawPage();
+    page.panel->State().m_page = 1;
+    page.panel->Dispatcher().RedrawPage();
     ChannelRecord& channel = page.ChannelOfColumn(kColumn);
     channel.status = c.status;
     channel.triggerFlag = c.triggerFlag;
-    page.panel->m_unitStatus[0] = c.unitStatus;
+    page.panel->State().m_unitStatus[0] = c.unitStatus;
     // The unit reports the same, should the poll read it while the popup is open.
     page.h.unit.status[kChannel] = c.status;
     page.h.unit.unitStatus = c.unitStatus;
@@ -95,10 +95,10 @@ TEST_P(OnOffSwitch, SendsSixFlagsInChannelOrderOrRefuses) {
     }
     EXPECT_EQ(channel.status, c.statusAfter);
     EXPECT_EQ(page.popups->kinds, c.popups);
-    EXPECT_EQ(page.panel->m_pressedHit, kNoHit);
+    EXPECT_EQ(page.panel->State().m_pressedHit, kNoHit);
     if (c.popups.empty()) {
         const QImage& picture = SkinPictures::Get(c.switchPicture, 1.0);
-        const QImage shown = page.panel->WindowSurface().Image().copy(159, 283, 156, 60);
+        const QImage shown = page.panel->Drawing().WindowSurface().Image().copy(159, 283, 156, 60);
         EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
                   picture.convertToFormat(QImage::Format_RGB32))
             << "expected picture " << c.switchPicture;
@@ -220,9 +220,9 @@ TEST_P(Arrows, StepTheIntensityMoveTheSliderStoreAndSend) {
 
     EXPECT_EQ(channel.intensity, c.after);
     EXPECT_EQ(page.Sent(), (Calls{"DeviceActive(0)", Intensities(c.after)}));
-    EXPECT_EQ(page.panel->ChannelSlider(kColumn)->value(), 1000 - c.after);
+    EXPECT_EQ(page.panel->Sliders().Slider(kColumn)->value(), 1000 - c.after);
     EXPECT_EQ(Stored(kIntensityKey), QVariant(c.after));
-    EXPECT_EQ(page.panel->m_pressedHit, kNoHit);
+    EXPECT_EQ(page.panel->State().m_pressedHit, kNoHit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -244,7 +244,7 @@ TEST(ArrowsWithoutUnit, ChangeStoreAndMoveTheSliderButSendNothing) {
     page.Click(kColumn, Element::Up);
     EXPECT_EQ(page.ChannelOfColumn(kColumn).intensity, 505);
     EXPECT_EQ(page.Sent(), Calls{"DeviceActive(0)"});
-    EXPECT_EQ(page.panel->ChannelSlider(kColumn)->value(), 495);
+    EXPECT_EQ(page.panel->Sliders().Slider(kColumn)->value(), 495);
     EXPECT_EQ(Stored(kIntensityKey), QVariant(505));
 }
 
@@ -284,7 +284,7 @@ TEST_P(IntensityEntry, SetsTheTypedPercentageInTenths) {
     if (c.after) {
         EXPECT_EQ(channel.intensity, *c.after);
         EXPECT_EQ(page.Sent(), (Calls{"DeviceActive(0)", Intensities(*c.after)}));
-        EXPECT_EQ(page.panel->ChannelSlider(kColumn)->value(), 1000 - *c.after);
+        EXPECT_EQ(page.panel->Sliders().Slider(kColumn)->value(), 1000 - *c.after);
         EXPECT_EQ(Stored(kIntensityKey), QVariant(*c.after));
     } else {
         EXPECT_EQ(channel.intensity, c.intensity);
@@ -292,7 +292,7 @@ TEST_P(IntensityEntry, SetsTheTypedPercentageInTenths) {
         // the release of the field itself redraws the readout and stores what it shows
         EXPECT_EQ(Stored(kIntensityKey), QVariant(c.intensity));
     }
-    EXPECT_EQ(page.panel->m_pressedHit, kNoHit);
+    EXPECT_EQ(page.panel->State().m_pressedHit, kNoHit);
 }
 
 using Script = mainpage::DialogScript;
@@ -341,11 +341,11 @@ TEST(IntensityEntryWithoutUnit, StoresButSendsNothing) {
 
 TEST(Slider, NewPositionIsSentStoredAndShown) {
     MainPageHarness page;
-    CMainSliderCtrl* slider = page.panel->ChannelSlider(kColumn);
+    CMainSliderCtrl* slider = page.panel->Sliders().Slider(kColumn);
     slider->SetPositionAndRedraw(1000 - 737);
-    page.panel->OnSliderNotification(kColumn);
-    EXPECT_EQ(page.panel->Channel(kChannel).intensity, 737);
-    EXPECT_EQ(page.panel->m_channelsShown[0][kChannel].intensity, 737);
+    page.panel->Pages().Main().ApplySliderIntensity(kColumn);
+    EXPECT_EQ(page.panel->State().Channel(kChannel).intensity, 737);
+    EXPECT_EQ(page.panel->State().m_channelsShown[0][kChannel].intensity, 737);
     EXPECT_EQ(page.Sent(), (Calls{"DeviceActive(0)", Intensities(737)}));
     EXPECT_EQ(Stored(kIntensityKey), QVariant(737));
     EXPECT_EQ(slider->value(), 1000 - 737);
@@ -353,19 +353,19 @@ TEST(Slider, NewPositionIsSentStoredAndShown) {
 
 TEST(Slider, ReleaseAtTheShownIntensitySendsNothing) {
     MainPageHarness page;
-    page.panel->m_channelsShown[0][kChannel].intensity = 500;
-    page.panel->ChannelSlider(kColumn)->SetPositionAndRedraw(500);
-    page.panel->OnSliderNotification(kColumn);
+    page.panel->State().m_channelsShown[0][kChannel].intensity = 500;
+    page.panel->Sliders().Slider(kColumn)->SetPositionAndRedraw(500);
+    page.panel->Pages().Main().ApplySliderIntensity(kColumn);
     EXPECT_EQ(page.Sent(), Calls{});
     EXPECT_FALSE(Stored(kIntensityKey).isValid());
 }
 
 TEST(Slider, IgnoresTheMinimumIntensity) {
     MainPageHarness page;
-    page.panel->Channel(kChannel).minIntensity = 50;
-    page.panel->ChannelSlider(kColumn)->SetPositionAndRedraw(1000 - 2);
-    page.panel->OnSliderNotification(kColumn);
-    EXPECT_EQ(page.panel->Channel(kChannel).intensity, 2);
+    page.panel->State().Channel(kChannel).minIntensity = 50;
+    page.panel->Sliders().Slider(kColumn)->SetPositionAndRedraw(1000 - 2);
+    page.panel->Pages().Main().ApplySliderIntensity(kColumn);
+    EXPECT_EQ(page.panel->State().Channel(kChannel).intensity, 2);
 }
 
 // ---- Name ------------------------------------------------------------------------------------
@@ -385,15 +385,15 @@ class NameEntry : public testing::TestWithParam<NameCase> {};
 TEST_P(NameEntry, StoresTheNameUnderItsWavelength) {
     const NameCase& c = GetParam();
     MainPageHarness page;
-    SetChannelName(page.panel->Channel(kChannel), QStringLiteral("Blue"));
+    SetChannelName(page.panel->State().Channel(kChannel), QStringLiteral("Blue"));
     page.scripts = {c.script};
 
     page.Click(kColumn, Element::Name);
 
-    EXPECT_STREQ(page.panel->Channel(kChannel).name, c.nameAfter);
+    EXPECT_STREQ(page.panel->State().Channel(kChannel).name, c.nameAfter);
     EXPECT_EQ(Stored(kNameKey), QVariant(QString::fromLatin1(c.nameAfter)));
     EXPECT_EQ(page.Sent(), Calls{});
-    EXPECT_EQ(page.panel->m_pressedHit, kNoHit);
+    EXPECT_EQ(page.panel->State().m_pressedHit, kNoHit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -411,11 +411,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NameEntryTitle, ShowsTheRangeFromFirmware140) {
     MainPageHarness page;
-    page.panel->Channel(kChannel).rangeMin = 450;
-    page.panel->Channel(kChannel).rangeMax = 490;
-    page.panel->m_softwareVersion[0][0] = 140;
+    page.panel->State().Channel(kChannel).rangeMin = 450;
+    page.panel->State().Channel(kChannel).rangeMax = 490;
+    page.panel->State().m_softwareVersion[0][0] = 140;
     page.Click(kColumn, Element::Name);
-    page.panel->m_softwareVersion[0][0] = 139;
+    page.panel->State().m_softwareVersion[0][0] = 139;
     page.Click(kColumn, Element::Name);
     EXPECT_EQ(page.dialogTitles,
               (std::vector<QString>{QStringLiteral("WaveLength Range: 450-490nm"),
@@ -440,17 +440,17 @@ class PageButtons : public testing::TestWithParam<PageCase> {};
 TEST_P(PageButtons, OpenTheirPageAndHideTheSliders) {
     const PageCase& c = GetParam();
     MainPageHarness page;
-    page.panel->RedrawPage();
-    ASSERT_FALSE(page.panel->ChannelSlider(0)->isHidden());
+    page.panel->Dispatcher().RedrawPage();
+    ASSERT_FALSE(page.panel->Sliders().Slider(0)->isHidden());
 
     page.Click(c.at);
 
-    EXPECT_EQ(page.panel->m_page, c.page);
+    EXPECT_EQ(page.panel->State().m_page, c.page);
     EXPECT_EQ(page.Sent(), c.sent);
     for (int column = 0; column < kColumnCount; ++column) {
-        EXPECT_TRUE(page.panel->ChannelSlider(column)->isHidden()) << column;
+        EXPECT_TRUE(page.panel->Sliders().Slider(column)->isHidden()) << column;
     }
-    EXPECT_EQ(page.panel->m_pressedHit, kNoHit);
+    EXPECT_EQ(page.panel->State().m_pressedHit, kNoHit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -473,7 +473,7 @@ TEST(ExitButton, AsksToSaveAndCloses) {
     EXPECT_TRUE(page.panel->HasEnded());
     EXPECT_EQ(page.h.messages.shown, std::vector<ShownMessage>{SaveQuestion()});
     EXPECT_EQ(page.Sent().back(), "SaveUserSettings(0)");
-    EXPECT_EQ(page.panel->m_pressedHit, kNoHit);
+    EXPECT_EQ(page.panel->State().m_pressedHit, kNoHit);
 }
 
 TEST(EmptyArea, ReleaseDoesNothing) {
@@ -481,8 +481,8 @@ TEST(EmptyArea, ReleaseDoesNothing) {
     const Calls before = page.Sent();
     page.Click(QPoint(250, 348));  // between the switches and the bottom bar
     EXPECT_EQ(page.Sent(), before);
-    EXPECT_EQ(page.panel->m_page, 1);
-    EXPECT_EQ(page.panel->m_pressedHit, kNoHit);
+    EXPECT_EQ(page.panel->State().m_page, 1);
+    EXPECT_EQ(page.panel->State().m_pressedHit, kNoHit);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "screens/ChannelName.h"
+#include "model/ChannelName.h"
+#include "screens/StatusBar.h"
 #include "tests/screens/MainPageHarness.h"
 #include "ui/CMainSliderCtrl.h"
 #include "ui/SkinPainting.h"
@@ -42,18 +43,27 @@ protected:
     MainPageDrawing() {
         // Six present channels, named, at known intensities, all off; light guide in.
         for (int channel = 0; channel < kColumnCount; ++channel) {
-            ChannelRecord& record = panel().Channel(channel);
+            ChannelRecord& record = panel().State().Channel(channel);
             record.status = 0x60;
             record.triggerFlag = 0;
             record.intensity = static_cast<uint16_t>(100 * (channel + 1));
             SetChannelName(record, QStringLiteral("LED %1").arg(channel));
         }
-        panel().m_unitStatus[0] = UnitStatus::LightGuide;
+        panel().State().m_unitStatus[0] = UnitStatus::LightGuide;
     }
 
     CNB800ControlPanelDlg& panel() { return *page.panel; }
-    const QImage& surface() { return panel().WindowSurface().Image(); }
-    const QFont& font(int cell) { return panel().SkinFont(cell); }
+    const QImage& surface() { return panel().Drawing().WindowSurface().Image(); }
+    const QFont& font(int cell) {
+        switch (cell) {
+            case 16:
+                return panel().Drawing().Font16();
+            case 20:
+                return panel().Drawing().Font20();
+            default:
+                return panel().Drawing().Font24();
+        }
+    }
 
     QImage Render(const Expected& expected) {
         QImage image(expected.rect.size(), QImage::Format_RGB32);
@@ -104,11 +114,11 @@ protected:
 };
 
 TEST_F(MainPageDrawing, EveryPictureAndTextAtItsPlace) {
-    panel().Channel(2).status |= ChannelStatus::LedOn;
-    panel().DrawMainPage();
+    panel().State().Channel(2).status |= ChannelStatus::LedOn;
+    panel().Pages().Main().DrawMainPage();
 
     for (int column = 0; column < kColumnCount; ++column) {
-        const int channel = panel().ChannelAt(column);
+        const int channel = panel().State().ChannelAt(column);
         SCOPED_TRACE(testing::Message() << "column " << column);
         EXPECT_TRUE(Shows(NameField(column, QStringLiteral("LED %1").arg(channel))));
         EXPECT_TRUE(Shows(IntensityField(column, QStringLiteral("%1.0%").arg(10 * (channel + 1)))));
@@ -116,7 +126,7 @@ TEST_F(MainPageDrawing, EveryPictureAndTextAtItsPlace) {
             EXPECT_TRUE(Shows(part));
         }
         EXPECT_TRUE(Shows(Switch(column, channel == 2 ? 165 : 164)));
-        EXPECT_FALSE(panel().ChannelSlider(column)->isHidden());
+        EXPECT_FALSE(panel().Sliders().Slider(column)->isHidden());
     }
 
     const Expected bottomBar[] = {
@@ -138,9 +148,9 @@ TEST_F(MainPageDrawing, EveryPictureAndTextAtItsPlace) {
 }
 
 TEST_F(MainPageDrawing, AbsentChannelShowsEmptyFieldsButArrowsCaptionsAndSwitch) {
-    ChannelRecord& absent = panel().Channel(panel().ChannelAt(3));
+    ChannelRecord& absent = panel().State().Channel(panel().State().ChannelAt(3));
     absent.status = ChannelStatus::ModulePresent | ChannelStatus::LedOn;
-    panel().DrawMainPage();
+    panel().Pages().Main().DrawMainPage();
 
     EXPECT_TRUE(Shows(NameField(3, {})));
     EXPECT_TRUE(Shows(IntensityField(3, {})));
@@ -151,12 +161,12 @@ TEST_F(MainPageDrawing, AbsentChannelShowsEmptyFieldsButArrowsCaptionsAndSwitch)
 }
 
 TEST_F(MainPageDrawing, ReversedDisplayOrderPutsChannelZeroOnTheRight) {
-    panel().m_displayOrder = {5, 4, 3, 2, 1, 0};
+    panel().State().m_displayOrder = {5, 4, 3, 2, 1, 0};
     for (int channel = 1; channel < kColumnCount; ++channel) {
-        panel().Channel(channel).status = 0;
+        panel().State().Channel(channel).status = 0;
     }
-    panel().Channel(0).status = 0x61;
-    panel().DrawMainPage();
+    panel().State().Channel(0).status = 0x61;
+    panel().Pages().Main().DrawMainPage();
 
     EXPECT_TRUE(Shows(NameField(5, QStringLiteral("LED 0"))));
     EXPECT_TRUE(Shows(IntensityField(5, QStringLiteral("10.0%"))));
@@ -179,15 +189,16 @@ void PrintTo(const SwitchLookCase& c, std::ostream* os) {
 class SwitchLooks : public MainPageDrawing, public testing::WithParamInterface<SwitchLookCase> {};
 
 TEST_P(SwitchLooks, RockerOrTriggeredPlate) {
-    ChannelRecord& channel = panel().Channel(panel().ChannelAt(4));
+    ChannelRecord& channel = panel().State().Channel(panel().State().ChannelAt(4));
     channel.triggerFlag = GetParam().triggerFlag;
     channel.status = static_cast<uint16_t>(0x60 | (GetParam().on ? 1 : 0));
-    panel().DrawMainPage();
+    panel().Pages().Main().DrawMainPage();
     EXPECT_TRUE(Shows(Switch(4, GetParam().picture)));
 
     // The partial redraw draws the same picture for the same look.
-    panel().DrawSkinBitmap(131, 0, 0, 955, 424);
-    panel().DrawOnOffSwitch(4 * 6 + 5, GetParam().on ? SwitchLook::On : SwitchLook::Off);
+    panel().Drawing().DrawSkinBitmap(131, 0, 0, 955, 424);
+    panel().Pages().Main().DrawOnOffSwitch(4 * 6 + 5,
+                                           GetParam().on ? SwitchLook::On : SwitchLook::Off);
     EXPECT_TRUE(Shows(Switch(4, GetParam().picture)));
 }
 
@@ -199,10 +210,10 @@ INSTANTIATE_TEST_SUITE_P(Looks, SwitchLooks,
                                          SwitchLookCase{2, true, 178}));
 
 TEST_F(MainPageDrawing, SwitchRedrawIgnoresIdsOtherThanSwitches) {
-    panel().DrawMainPage();
+    panel().Pages().Main().DrawMainPage();
     const QImage before = surface().copy();
     for (const int id : {0, 4, 6, 36, 38, 41, 47, 0xFFFF}) {
-        panel().DrawOnOffSwitch(static_cast<uint16_t>(id), SwitchLook::On);
+        panel().Pages().Main().DrawOnOffSwitch(static_cast<uint16_t>(id), SwitchLook::On);
     }
     EXPECT_EQ(surface(), before);
 }
@@ -218,15 +229,15 @@ void PrintTo(const ReadoutCase& c, std::ostream* os) {
 class Readouts : public MainPageDrawing, public testing::WithParamInterface<ReadoutCase> {};
 
 TEST_P(Readouts, PageAndIntensityUpdateShowTheSameText) {
-    const int channel = panel().ChannelAt(2);
-    panel().Channel(channel).intensity = GetParam().intensity;
-    panel().DrawMainPage();
+    const int channel = panel().State().ChannelAt(2);
+    panel().State().Channel(channel).intensity = GetParam().intensity;
+    panel().Pages().Main().DrawMainPage();
     EXPECT_TRUE(Shows(IntensityField(2, QString::fromLatin1(GetParam().text))));
 
     // The readout drawn by an intensity change matches the page's in place, picture, colour
     // and font.
-    panel().DrawPageBackground();
-    panel().IntensityChanged(1, 2);
+    panel().Drawing().DrawPageBackground();
+    panel().Pages().Main().IntensityChanged(KeepSlider::Yes, 2);
     EXPECT_TRUE(Shows(IntensityField(2, QString::fromLatin1(GetParam().text))));
 }
 
@@ -236,23 +247,23 @@ INSTANTIATE_TEST_SUITE_P(Texts, Readouts,
                                          ReadoutCase{1003, "100.3%"}));
 
 TEST_F(MainPageDrawing, NameRedrawLeavesAnAbsentChannelsFieldAsItWas) {
-    panel().DrawMainPage();
-    panel().Channel(panel().ChannelAt(1)).status = 0x40;
-    panel().DrawPageBackground();
+    panel().Pages().Main().DrawMainPage();
+    panel().State().Channel(panel().State().ChannelAt(1)).status = 0x40;
+    panel().Drawing().DrawPageBackground();
     const QImage before = surface().copy();
-    panel().RedrawChannelName(1);
+    panel().Pages().Main().RedrawChannelName(1);
     EXPECT_EQ(surface(), before);
 
-    panel().RedrawChannelName(2);
-    EXPECT_TRUE(Shows(NameField(2, QStringLiteral("LED %1").arg(panel().ChannelAt(2)))));
+    panel().Pages().Main().RedrawChannelName(2);
+    EXPECT_TRUE(Shows(NameField(2, QStringLiteral("LED %1").arg(panel().State().ChannelAt(2)))));
 }
 
 TEST_F(MainPageDrawing, LongNameRunsPastItsField) {
     // Eight characters of the embedded face fit the field; a longer name, as a record filled
     // by other means may hold, is drawn in full.
-    ChannelRecord& last = panel().Channel(panel().ChannelAt(5));
+    ChannelRecord& last = panel().State().Channel(panel().State().ChannelAt(5));
     std::strcpy(last.name, "WWWWWWWWWWWW");
-    panel().DrawMainPage();
+    panel().Pages().Main().DrawMainPage();
     // The last column's field ends at x 939; the name goes on over the background.
     const QImage& background = SkinPictures::Get(131, 1.0);
     int changed = 0;
@@ -265,28 +276,29 @@ TEST_F(MainPageDrawing, LongNameRunsPastItsField) {
 }
 
 TEST_F(MainPageDrawing, SlidersStandAtTheirChannelsIntensity) {
-    panel().Channel(panel().ChannelAt(0)).intensity = 0;
-    panel().Channel(panel().ChannelAt(1)).intensity = 1000;
-    panel().Channel(panel().ChannelAt(2)).intensity = 333;
-    panel().Channel(panel().ChannelAt(3)).intensity = 1003;  // above full: at the top
+    panel().State().Channel(panel().State().ChannelAt(0)).intensity = 0;
+    panel().State().Channel(panel().State().ChannelAt(1)).intensity = 1000;
+    panel().State().Channel(panel().State().ChannelAt(2)).intensity = 333;
+    panel().State().Channel(panel().State().ChannelAt(3)).intensity =
+        1003;  // above full: at the top
     for (int column = 0; column < 4; ++column) {
-        panel().SetSliderPosition(column, 500);
+        panel().Sliders().SetPosition(column, 500);
     }
-    panel().DrawMainPage();
-    EXPECT_EQ(panel().ChannelSlider(0)->value(), 1000);
-    EXPECT_EQ(panel().ChannelSlider(1)->value(), 0);
-    EXPECT_EQ(panel().ChannelSlider(2)->value(), 667);
-    EXPECT_EQ(panel().ChannelSlider(3)->value(), 0);
+    panel().Pages().Main().DrawMainPage();
+    EXPECT_EQ(panel().Sliders().Slider(0)->value(), 1000);
+    EXPECT_EQ(panel().Sliders().Slider(1)->value(), 0);
+    EXPECT_EQ(panel().Sliders().Slider(2)->value(), 667);
+    EXPECT_EQ(panel().Sliders().Slider(3)->value(), 0);
 }
 
 TEST_F(MainPageDrawing, SlidersHideOffThePage) {
-    panel().DrawMainPage();
-    panel().m_page = 10;
-    panel().ShowChannelSliders(false);
-    panel().m_page = 1;
-    panel().RedrawPage();
+    panel().Pages().Main().DrawMainPage();
+    panel().State().m_page = 10;
+    panel().Sliders().Show(false);
+    panel().State().m_page = 1;
+    panel().Dispatcher().RedrawPage();
     for (int column = 0; column < kColumnCount; ++column) {
-        EXPECT_FALSE(panel().ChannelSlider(column)->isHidden()) << column;
+        EXPECT_FALSE(panel().Sliders().Slider(column)->isHidden()) << column;
     }
 }
 
@@ -311,8 +323,8 @@ class StatusBar : public MainPageDrawing, public testing::WithParamInterface<uin
 
 TEST_P(StatusBar, IndicatorsFollowTheLowByteOfTheUnitStatus) {
     const uint16_t status = GetParam();
-    panel().m_unitStatus[0] = status;
-    panel().DrawMainPage();
+    panel().State().m_unitStatus[0] = status;
+    panel().Pages().Main().DrawMainPage();
     for (const Indicator& indicator : kIndicators) {
         const bool lit = (status & indicator.bit) != 0;
         EXPECT_TRUE(Shows({lit ? indicator.lit : indicator.dark, QRect(indicator.x, 0, 31, 18)}))
@@ -333,9 +345,9 @@ INSTANTIATE_TEST_SUITE_P(Statuses, StatusBar,
                          testing::Values(0x0000, 0x004B, 0x0040, 0x0002, 0x0001, 0x0008, 0xFFB4));
 
 TEST_F(MainPageDrawing, IndicatorRedrawLeavesTheCaptionsAlone) {
-    panel().DrawPageBackground();
-    panel().m_unitStatus[0] = 0x4B;
-    panel().DrawStatusIndicators();
+    panel().Drawing().DrawPageBackground();
+    panel().State().m_unitStatus[0] = 0x4B;
+    DrawStatusIndicators(panel().Drawing(), panel().State());
     for (const Indicator& indicator : kIndicators) {
         EXPECT_TRUE(Shows({indicator.lit, QRect(indicator.x, 0, 31, 18)})) << indicator.caption;
         const QRect captionRect(indicator.x + 40, 0, std::min(200, 955 - indicator.x - 40), 18);
@@ -349,15 +361,15 @@ TEST_F(MainPageDrawing, IndicatorRedrawLeavesTheCaptionsAlone) {
 namespace {
 
 TEST_F(MainPageDrawing, PageRepaintedAfterAnAlarmRefusalShowsTheColumnBlank) {
-    panel().DrawMainPage();
-    ChannelRecord& alarmed = panel().Channel(panel().ChannelAt(2));
+    panel().Pages().Main().DrawMainPage();
+    ChannelRecord& alarmed = panel().State().Channel(panel().State().ChannelAt(2));
     alarmed.status = 0x60 | ChannelStatus::OverTemperature | ChannelStatus::LedOn;
-    page.h.unit.status[panel().ChannelAt(2)] = alarmed.status;  // should the poll read it
+    page.h.unit.status[panel().State().ChannelAt(2)] = alarmed.status;  // should the poll read it
     page.Click(2, mainpage::Element::Switch);
     ASSERT_EQ(page.popups->kinds, std::vector<int>{0});
 
-    EXPECT_TRUE(panel().WindowSurface().Stale());
-    panel().RedrawPage();
+    EXPECT_TRUE(panel().Drawing().WindowSurface().Stale());
+    panel().Dispatcher().RedrawPage();
     EXPECT_TRUE(Shows(NameField(2, {})));
     EXPECT_TRUE(Shows(IntensityField(2, {})));
     EXPECT_TRUE(Shows(Switch(2, 165)));

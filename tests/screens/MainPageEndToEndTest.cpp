@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "app/NB800ControlPanelDlg.h"
-#include "screens/ChannelName.h"
+#include "model/ChannelName.h"
 #include "screens/IntensitySteps.h"
 #include "tests/spine/ScriptedMessages.h"
 #include "tests/spine/TemporarySettings.h"
@@ -98,8 +98,8 @@ public:
 
     bool MainPageShown() {
         return WaitFor([this] {
-            return panel->m_unitIndex[0] == 0 && panel->m_startupCountdown == 0 &&
-                   panel->m_page == 1 && !panel->WindowSurface().Stale();
+            return panel->State().m_unitIndex[0] == 0 && panel->State().m_startupCountdown == 0 &&
+                   panel->State().m_page == 1 && !panel->Drawing().WindowSurface().Stale();
         });
     }
 
@@ -108,8 +108,8 @@ public:
         QTest::mouseClick(panel.get(), Qt::LeftButton, Qt::NoModifier, at);
     }
 
-    ChannelRecord& Record() { return panel->Channel(kChannel); }
-    int Column() const { return panel->ColumnOf(kChannel); }
+    ChannelRecord& Record() { return panel->State().Channel(kChannel); }
+    int Column() const { return panel->State().ColumnOf(kChannel); }
 
     ScriptedMessages messages;
     QString typedName;
@@ -148,7 +148,7 @@ TEST(MainPageEndToEnd, SwitchStepAndRenameReachTheUnitAndSurviveARestart) {
         // Away from the main page the unit's knob changes the intensity without it being
         // stored, so the next start has to bring the stored value back.
         QTest::mouseClick(run.panel.get(), Qt::LeftButton, Qt::NoModifier, QPoint(714, 384));
-        ASSERT_EQ(run.panel->m_page, 10);
+        ASSERT_EQ(run.panel->State().m_page, 10);
         unit.Tool({QStringLiteral("intensity"), QString::number(kChannel), QStringLiteral("777")});
         ASSERT_TRUE(WaitFor([&] { return run.Record().intensity == 777; }));
 
@@ -161,7 +161,7 @@ TEST(MainPageEndToEnd, SwitchStepAndRenameReachTheUnitAndSurviveARestart) {
         EXPECT_EQ(ChannelNameText(second.Record()), QStringLiteral("Violet"));
         EXPECT_EQ(second.Record().intensity, stepped);
         EXPECT_EQ(unit.Channel(kChannel)[QStringLiteral("intensity")].toInt(), stepped);
-        EXPECT_EQ(second.panel->ChannelSlider(second.Column())->value(), 1000 - stepped);
+        EXPECT_EQ(second.panel->Sliders().Slider(second.Column())->value(), 1000 - stepped);
     }
 }
 

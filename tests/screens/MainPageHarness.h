@@ -85,15 +85,17 @@ public:
     }
 
     void Click(QPoint at) {
-        panel->OnLButtonDown(at.x(), at.y());
-        panel->OnLButtonUp();
+        panel->Dispatcher().OnLButtonDown(at.x(), at.y());
+        panel->Dispatcher().OnLButtonUp();
     }
     void Click(int column, Element element) { Click(PointOf(column, element)); }
 
     // The calls made since the last ClearCalls, without refreshes, counts and pauses.
     Calls Sent() const { return h.unit.Essential(); }
 
-    ChannelRecord& ChannelOfColumn(int column) { return panel->Channel(panel->ChannelAt(column)); }
+    ChannelRecord& ChannelOfColumn(int column) {
+        return panel->State().Channel(panel->State().ChannelAt(column));
+    }
 
     PanelHarness h;
     CNB800ControlPanelDlg* panel = nullptr;

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "screens/ChannelName.h"
+#include "model/ChannelName.h"
 #include "screens/TextEntry.h"
 
 namespace {

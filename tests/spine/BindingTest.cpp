@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "app/NB800ControlPanelDlg.h"
+#include "device/Binding.h"
 #include "device/LibraryLoader.h"
 #include "tests/spine/ScriptedMessages.h"
 #include "tests/spine/TemporarySettings.h"
@@ -35,7 +36,10 @@ BindOutcome StartWithLibraryIn(const QString& dir) {
     environment.pause = [](int) {};
     CNB800ControlPanelDlg panel(environment);
     panel.OnInitDialog();
-    return {messages.shown, panel.HasEnded(), panel.m_libBound, panel.Library()};
+    // The library as the binding found it, bound a second time: the same file, the same
+    // outcome, loaded once by the process.
+    return {messages.shown, panel.HasEnded(), panel.State().m_libBound,
+            ::BindDeviceLibrary({dir}).library};
 }
 
 struct BindCase {

@@ -42,11 +42,12 @@ protected:
         auto panel = std::make_unique<CNB800ControlPanelDlg>(environment);
         panel->OnInitDialog();
         EXPECT_FALSE(panel->HasEnded());
-        EXPECT_EQ(panel->m_libBound, 1);
+        EXPECT_EQ(panel->State().m_libBound, 1);
         panel->show();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                return panel->m_unitIndex[0] == 0 && !(panel->windowState() & Qt::WindowMinimized);
+                return panel->State().m_unitIndex[0] == 0 &&
+                       !(panel->windowState() & Qt::WindowMinimized);
             },
             kPatience));
         return panel;
@@ -71,7 +72,7 @@ TEST_F(EndToEnd, StartsPollsAndClosesThenClosesWhenTheUnitIsRemoved) {
     messages.answerToQuestions = MessageAnswer::Yes;
     std::unique_ptr<CNB800ControlPanelDlg> panel = StartPanel();
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_NE(panel->Channel(0).wavelength, 0);
+    EXPECT_NE(panel->State().Channel(0).wavelength, 0);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return CallLog().count(QStringLiteral("GetUnitStatus(0)")) >= 3; }, kPatience));
     panel->close();
@@ -80,7 +81,7 @@ TEST_F(EndToEnd, StartsPollsAndClosesThenClosesWhenTheUnitIsRemoved) {
     EXPECT_TRUE(CallLog().contains(QStringLiteral("SaveUserSettings(0)")));
     // The intensities the panel showed are stored by wavelength.
     EXPECT_TRUE(TemporarySettings::Open().contains(
-        QStringLiteral("Intensities/Intensity%1").arg(panel->Channel(0).wavelength)));
+        QStringLiteral("Intensities/Intensity%1").arg(panel->State().Channel(0).wavelength)));
     panel.reset();
 
     // The unit taken away while the panel runs: the not-found message, the question, the end.

@@ -26,12 +26,12 @@ TEST(PanelWindow, IsOneFixedWindowWithTheProductCaption) {
 TEST(PanelStart, InitialisationBindsGivesTheStateItsValuesAndStartsMinimised) {
     PanelHarness h;
     CNB800ControlPanelDlg& panel = h.Start();
-    EXPECT_EQ(panel.m_libBound, 1);
-    EXPECT_EQ(panel.m_page, 1);
-    EXPECT_EQ(panel.m_pressedHit, 0);
-    EXPECT_EQ(panel.m_unitIndex[0], kFreeSlot);
-    EXPECT_EQ(panel.Channel(3).intensity, 1000);
-    EXPECT_EQ(panel.m_startupCountdown, 200);
+    EXPECT_EQ(panel.State().m_libBound, 1);
+    EXPECT_EQ(panel.State().m_page, 1);
+    EXPECT_EQ(panel.State().m_pressedHit, 0);
+    EXPECT_EQ(panel.State().m_unitIndex[0], kFreeSlot);
+    EXPECT_EQ(panel.State().Channel(3).intensity, 1000);
+    EXPECT_EQ(panel.State().m_startupCountdown, 200);
     EXPECT_TRUE(panel.windowState() & Qt::WindowMinimized);
     EXPECT_FALSE(panel.HasEnded());
     EXPECT_TRUE(h.unit.calls.empty());  // nothing is asked of the library before the first tick
@@ -62,7 +62,7 @@ TEST_P(Closing, HandsTheGroupingSwitchBackThenAsksAboutSaving) {
     h.messages.answerToQuestions = GetParam().answer;
     h.Start();
     h.Ticks(1);
-    h.panel->m_groupingEnabled = GetParam().grouping;
+    h.panel->State().m_groupingEnabled = GetParam().grouping;
     h.unit.ClearCalls();
     h.messages.shown.clear();
 
@@ -137,7 +137,7 @@ TEST(Closing, AFailedBindingClosesBeforeTheWindowIsEverShown) {
     panel.OnInitDialog();
     EXPECT_TRUE(panel.HasEnded());
     EXPECT_FALSE(panel.isVisible());
-    EXPECT_EQ(panel.m_libBound, 0);
+    EXPECT_EQ(panel.State().m_libBound, 0);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("NB800.DLL Module load failure"));
 }
@@ -170,7 +170,7 @@ TEST(PollPauses, KeepTheEventLoopRunningWithoutStartingAnotherTick) {
     EXPECT_GT(eventsDuringTheTick, 5);
     EXPECT_EQ(unit.Count("GetNumDevicesConnected()"), 1u);  // no tick inside the tick
     EXPECT_EQ(unit.Count("Connect(0)"), 4u);
-    EXPECT_EQ(panel.m_unitIndex[0], 0);
+    EXPECT_EQ(panel.State().m_unitIndex[0], 0);
 }
 
 TEST(PollPauses, ATickCalledDuringAPauseDoesNothing) {

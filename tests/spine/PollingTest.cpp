@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/ChannelName.h"
+#include "model/ChannelName.h"
 #include "tests/spine/PanelHarness.h"
 #include "ui/CTitle.h"
 
@@ -81,22 +81,22 @@ TEST_F(Polling, UnitPresentAtStartIsConnectedReadAndShownOnTheFirstTick) {
         TriggerAndGroupingReads() + ScanRest(1) + QuietPoll() + Calls{"DeviceActive(0)"};
     EXPECT_EQ(h.unit.calls, expected);
 
-    EXPECT_EQ(panel.m_unitIndex[0], 0);
-    EXPECT_EQ(panel.m_unitSerial[0], 4321);
-    EXPECT_EQ(panel.m_unitIdent[0], 'A');
-    EXPECT_EQ(panel.m_softwareVersion[0], (std::array<uint16_t, 3>{120, 7, 9}));
-    EXPECT_EQ(panel.m_prevDeviceCount, 1);
-    EXPECT_EQ(panel.m_startupCountdown, 0);
-    EXPECT_EQ(panel.m_pollCountdown, 9);
+    EXPECT_EQ(panel.State().m_unitIndex[0], 0);
+    EXPECT_EQ(panel.State().m_unitSerial[0], 4321);
+    EXPECT_EQ(panel.State().m_unitIdent[0], 'A');
+    EXPECT_EQ(panel.State().m_softwareVersion[0], (std::array<uint16_t, 3>{120, 7, 9}));
+    EXPECT_EQ(panel.State().m_prevDeviceCount, 1);
+    EXPECT_EQ(panel.State().m_startupCountdown, 0);
+    EXPECT_EQ(panel.State().m_pollCountdown, 9);
     EXPECT_FALSE(panel.windowState() & Qt::WindowMinimized);
     EXPECT_TRUE(panel.isVisible());
     EXPECT_FALSE(panel.TitleWindow()->isVisible());
     EXPECT_TRUE(h.messages.shown.empty());
-    EXPECT_EQ(panel.Channel(2).wavelength, 560);
-    EXPECT_EQ(panel.Channel(2).minIntensity, 50);  // percent to tenths of a percent
-    EXPECT_EQ(panel.Channel(5).hours, 16);
-    EXPECT_EQ(panel.Channel(5).ledType, 6);
-    EXPECT_EQ(panel.m_unitStatus[0], 0x0002);
+    EXPECT_EQ(panel.State().Channel(2).wavelength, 560);
+    EXPECT_EQ(panel.State().Channel(2).minIntensity, 50);  // percent to tenths of a percent
+    EXPECT_EQ(panel.State().Channel(5).hours, 16);
+    EXPECT_EQ(panel.State().Channel(5).ledType, 6);
+    EXPECT_EQ(panel.State().m_unitStatus[0], 0x0002);
 }
 
 TEST_F(Polling, StatusEveryTenthTickAndIntensitiesFiveTicksLater) {
@@ -198,7 +198,7 @@ TEST_P(Connecting, RetriesWithRefreshAndPauseThenWaitsLongerAfterMoreThanFiveRet
     EXPECT_EQ(h.unit.Count("Connect(0)"), static_cast<size_t>(GetParam().connectCalls));
     EXPECT_EQ(h.unit.Count("pause(100)"), static_cast<size_t>(GetParam().shortPauses));
     // A connection that never succeeds is no error: the unit is read all the same.
-    EXPECT_EQ(h.panel->m_unitIndex[0], 0);
+    EXPECT_EQ(h.panel->State().m_unitIndex[0], 0);
     EXPECT_EQ(h.unit.Count("GetSoftwareVersion(0)"), 1u);
 }
 
@@ -224,14 +224,14 @@ TEST_F(Polling, UnreadableSerialNumberFreesTheSlotAndTheNextTickScansAgain) {
               Calls({"UpdateData()", "GetNumDevicesConnected()", "DeviceActive(0)", "Connect(0)"}) +
                   serialAttempts + Calls{"GetSerialIdentifier(0)"} +
                   Repeat("DeviceActive(255)", 10));
-    EXPECT_EQ(panel.m_unitIndex[0], kFreeSlot);
-    EXPECT_EQ(panel.m_prevDeviceCount, 0);
-    EXPECT_EQ(panel.m_startupCountdown, 199);
+    EXPECT_EQ(panel.State().m_unitIndex[0], kFreeSlot);
+    EXPECT_EQ(panel.State().m_prevDeviceCount, 0);
+    EXPECT_EQ(panel.State().m_startupCountdown, 199);
 
     h.unit.ClearCalls();
     h.Ticks(1);
-    EXPECT_EQ(panel.m_unitIndex[0], 0);
-    EXPECT_EQ(panel.m_prevDeviceCount, 1);
+    EXPECT_EQ(panel.State().m_unitIndex[0], 0);
+    EXPECT_EQ(panel.State().m_prevDeviceCount, 1);
     EXPECT_EQ(h.unit.Count("GetSoftwareVersion(0)"), 1u);
 }
 
@@ -242,8 +242,8 @@ TEST_F(Polling, UnreadableIdentifierAlsoFreesTheSlot) {
     h.Ticks(3);
     EXPECT_EQ(h.unit.Count("GetSerialIdentifier(0)"), 30u);
     EXPECT_EQ(h.unit.Count("GetSoftwareVersion(0)"), 0u);
-    EXPECT_EQ(panel.m_unitIndex[0], kFreeSlot);
-    EXPECT_EQ(panel.m_prevDeviceCount, 0);
+    EXPECT_EQ(panel.State().m_unitIndex[0], kFreeSlot);
+    EXPECT_EQ(panel.State().m_prevDeviceCount, 0);
 }
 
 struct ReadFailureCase {
@@ -261,11 +261,11 @@ TEST_P(ReadRetries, EachReadIsTriedTwentyTimesAndAFailureKeepsTheOldValues) {
     h.unit.Attach(0);
     h.unit.Fail("GetLEDWaveLength", GetParam().failures);
     CNB800ControlPanelDlg& panel = h.Start();
-    panel.Channel(2).wavelength = 999;  // an old value
+    panel.State().Channel(2).wavelength = 999;  // an old value
     h.Ticks(1);
     const size_t attempts = static_cast<size_t>(std::min(GetParam().failures + 1, 20));
     EXPECT_EQ(h.unit.Count("GetLEDWaveLength(0)"), attempts);
-    EXPECT_EQ(panel.Channel(2).wavelength, GetParam().wavelength);
+    EXPECT_EQ(panel.State().Channel(2).wavelength, GetParam().wavelength);
     EXPECT_TRUE(h.messages.shown.empty());
     EXPECT_EQ(h.unit.Count("GetLEDType(0)"), 1u);  // the read goes on
 }
@@ -278,11 +278,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadRetries,
 
 TEST_F(Polling, MinimumIntensityIsNotConvertedTwiceWhenALaterReadFails) {
     StartConnected();
-    EXPECT_EQ(h.panel->Channel(0).minIntensity, 50);
+    EXPECT_EQ(h.panel->State().Channel(0).minIntensity, 50);
     h.unit.Fail("GetMinIntPercentage", 20);
     h.unit.Attach(1);  // a second unit makes the panel read slot 0 again
     h.Ticks(1);
-    EXPECT_EQ(h.panel->Channel(0).minIntensity, 50);
+    EXPECT_EQ(h.panel->State().Channel(0).minIntensity, 50);
 }
 
 TEST_F(Polling, AMinimumAboveOneHundredPercentIsHeldAtOneHundred) {
@@ -290,7 +290,7 @@ TEST_F(Polling, AMinimumAboveOneHundredPercentIsHeldAtOneHundred) {
     StartConnected();
     const std::array<uint16_t, 6> expected{1000, 1000, 1000, 1000, 1000, 0};
     for (size_t channel = 0; channel < 6; ++channel) {
-        EXPECT_EQ(h.panel->m_channels[0][channel].minIntensity, expected[channel]);
+        EXPECT_EQ(h.panel->State().m_channels[0][channel].minIntensity, expected[channel]);
     }
 }
 
@@ -303,7 +303,7 @@ TEST_F(Polling, DetachedUnitStopsThePollShowsNotFoundAndCloses) {
                                 Calls{"DeviceActive(0)"} + Repeat("DeviceActive(255)", 9));
     EXPECT_EQ(h.messages.shown, (std::vector<ShownMessage>{NotFoundMessage(), SaveQuestion()}));
     EXPECT_TRUE(h.panel->HasEnded());
-    EXPECT_EQ(h.panel->m_unitIndex[0], kFreeSlot);
+    EXPECT_EQ(h.panel->State().m_unitIndex[0], kFreeSlot);
 }
 
 TEST_F(Polling, DetachedAndAttachedAgainBetweenTwoTicksGoesUnnoticed) {
@@ -318,22 +318,22 @@ TEST_F(Polling, DetachedAndAttachedAgainBetweenTwoTicksGoesUnnoticed) {
 TEST_F(Polling, SecondUnitIsPlacedAfterARepeatOfTheFirstAndSlotZeroIsReadAgain) {
     h.unit.groupingEnabled = 1;
     StartConnected();
-    EXPECT_EQ(h.panel->m_groupingEnabled, 1);
+    EXPECT_EQ(h.panel->State().m_groupingEnabled, 1);
     h.unit.Attach(1);
     h.unit.ClearCalls();
     h.Ticks(1);
 
-    EXPECT_EQ(h.panel->m_unitIndex[0], 0);
-    EXPECT_EQ(h.panel->m_unitIndex[1], 0);  // the first device again
-    EXPECT_EQ(h.panel->m_unitIndex[2], 1);
+    EXPECT_EQ(h.panel->State().m_unitIndex[0], 0);
+    EXPECT_EQ(h.panel->State().m_unitIndex[1], 0);  // the first device again
+    EXPECT_EQ(h.panel->State().m_unitIndex[2], 1);
     EXPECT_EQ(h.unit.Count("Connect(0)"), 1u);
     EXPECT_EQ(h.unit.Count("Connect(1)"), 1u);
     EXPECT_EQ(h.unit.Count("GetSoftwareVersion(0)"), 2u);  // slot 0 read once per device placed
     EXPECT_EQ(h.unit.Count("GetSoftwareVersion(1)"), 0u);
     EXPECT_EQ(h.unit.Count("GetUnitSerialNumber(1)"), 1u);
-    EXPECT_EQ(h.panel->m_prevDeviceCount, 2);
+    EXPECT_EQ(h.panel->State().m_prevDeviceCount, 2);
     // The unit's grouping is off while the panel runs: read again, the switch is now 0.
-    EXPECT_EQ(h.panel->m_groupingEnabled, 0);
+    EXPECT_EQ(h.panel->State().m_groupingEnabled, 0);
 
     h.unit.ClearCalls();
     h.panel->close();
@@ -344,7 +344,7 @@ TEST_F(Polling, OtherSlotsArePolledWithTheirOwnDeviceAndShareTheCountdown) {
     StartConnected();
     h.unit.Attach(1);
     h.Ticks(1);  // slots 0, 1 and 2 are now taken; the countdown was reloaded to 10
-    EXPECT_EQ(h.panel->m_pollCountdown, 7);  // decreased once per active slot
+    EXPECT_EQ(h.panel->State().m_pollCountdown, 7);  // decreased once per active slot
     Calls reads;
     for (int tick = 0; tick < 10; ++tick) {
         for (const std::string& call : Tick()) {
@@ -369,7 +369,7 @@ TEST_F(Polling, GroupingOnAtConnectIsSwitchedOffAndRestoredAtClose) {
     EXPECT_EQ(*(off + 1), "GetGroupingEnabled(0)");
     EXPECT_EQ(*(off + 2), "GetLEDHours(0)");
     EXPECT_EQ(h.unit.groupingEnabled, 0);
-    EXPECT_EQ(h.panel->m_groupingEnabled, 1);
+    EXPECT_EQ(h.panel->State().m_groupingEnabled, 1);
 
     h.unit.ClearCalls();
     h.panel->close();

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/MessageSeam.h"
+#include "ui/MessageSeam.h"
 
 struct ShownMessage {
     QString text;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "screens/ChannelName.h"
+#include "model/ChannelName.h"
 #include "tests/spine/PanelHarness.h"
 
 namespace {
@@ -22,7 +22,7 @@ protected:
         }
         ASSERT_GT(h.unit.Count(call), before) << call;
     }
-    QString Name(int channel) const { return ChannelNameText(h.panel->Channel(channel)); }
+    QString Name(int channel) const { return ChannelNameText(h.panel->State().Channel(channel)); }
     QVariant Stored(const char* key) const { return TemporarySettings::Open().value(key); }
 
     PanelHarness h;
@@ -50,7 +50,7 @@ TEST_F(UnitRead, StoredNamesForFiveLedsLeaveTheSixthToTheUnitCutToEightCharacter
     EXPECT_EQ(h.unit.Count("GetLEDName(0)"), 1u);
     EXPECT_EQ(Name(0), QStringLiteral("Mine0"));
     EXPECT_EQ(Name(5), QStringLiteral("LongLibr"));
-    EXPECT_EQ(h.panel->Channel(5).name[8], '\0');
+    EXPECT_EQ(h.panel->State().Channel(5).name[8], '\0');
 }
 
 TEST_F(UnitRead, LibraryNamesWithoutTerminatorOrWithGarbageAreReadSafely) {
@@ -62,7 +62,7 @@ TEST_F(UnitRead, LibraryNamesWithoutTerminatorOrWithGarbageAreReadSafely) {
     EXPECT_EQ(Name(1), QStringLiteral("Ab"));
     EXPECT_EQ(Name(2), QString(8, QChar(0xE9)));
     for (int channel = 0; channel < 6; ++channel) {
-        EXPECT_EQ(h.panel->Channel(channel).name[8], '\0');
+        EXPECT_EQ(h.panel->State().Channel(channel).name[8], '\0');
     }
 }
 
@@ -71,7 +71,7 @@ TEST_F(UnitRead, NamesTheUnitCannotTellKeepTheirOldValue) {
     h.unit.Attach(0);
     h.unit.Fail("GetLEDName", 20);
     h.Start();
-    SetChannelName(h.panel->Channel(1), QStringLiteral("Before"));
+    SetChannelName(h.panel->State().Channel(1), QStringLiteral("Before"));
     h.Ticks(1);
     EXPECT_EQ(h.unit.Count("GetLEDName(0)"), 20u);
     EXPECT_EQ(Name(0), QStringLiteral("Stored"));
@@ -88,9 +88,9 @@ TEST_F(UnitRead, StoredIntensitiesFollowTheWavelengthAndAreSentToTheUnit) {
                              QStringLiteral("bright"));  // not a number
     StartConnected();
     EXPECT_EQ(h.unit.Count("SetIntensityLevel(0,250,0,250,400,500,600)"), 1u);
-    EXPECT_EQ(h.panel->Channel(0).intensity, 250);
-    EXPECT_EQ(h.panel->Channel(2).intensity, 250);
-    EXPECT_EQ(h.panel->Channel(3).intensity, 400);
+    EXPECT_EQ(h.panel->State().Channel(0).intensity, 250);
+    EXPECT_EQ(h.panel->State().Channel(2).intensity, 250);
+    EXPECT_EQ(h.panel->State().Channel(3).intensity, 400);
 }
 
 TEST_F(UnitRead, AModuleMovedToAnotherChannelKeepsItsNameAndIntensity) {
@@ -98,20 +98,21 @@ TEST_F(UnitRead, AModuleMovedToAnotherChannelKeepsItsNameAndIntensity) {
     store.WriteName(560, QStringLiteral("Green"));
     h.unit.wavelength = {560, 385, 470, 630, 740, 850};
     StartConnected();
-    EXPECT_EQ(h.panel->Channel(0).intensity, 420);
+    EXPECT_EQ(h.panel->State().Channel(0).intensity, 420);
     EXPECT_EQ(Name(0), QStringLiteral("Green"));
-    EXPECT_EQ(h.panel->ChannelAt(2), 0);  // shown third by wavelength
+    EXPECT_EQ(h.panel->State().ChannelAt(2), 0);  // shown third by wavelength
 }
 
 TEST_F(UnitRead, ChangedIntensityIsShownAndStoredButOneAbove1000IsNotActedOn) {
     StartConnected();
     h.unit.intensity = {100, 1001, 700, 400, 500, 600};
     TickUntil("GetIntensityLevel(0)");
-    const ChannelRecord& bright = h.panel->Channel(1);
+    const ChannelRecord& bright = h.panel->State().Channel(1);
     EXPECT_EQ(bright.intensity, 1001);
-    EXPECT_EQ(h.panel->m_channelsShown[0][1].intensity, 0);  // the shown copy keeps its value
+    EXPECT_EQ(h.panel->State().m_channelsShown[0][1].intensity,
+              0);  // the shown copy keeps its value
     EXPECT_FALSE(Stored("Intensities/Intensity470").isValid());
-    EXPECT_EQ(h.panel->m_channelsShown[0][2].intensity, 700);
+    EXPECT_EQ(h.panel->State().m_channelsShown[0][2].intensity, 700);
     EXPECT_EQ(Stored("Intensities/Intensity560").toInt(), 700);
 }
 
@@ -119,7 +120,7 @@ TEST_F(UnitRead, AnUnavailableChannelsIntensityIsShownButNotStored) {
     h.unit.status = {0x60, 0x40, 0x60, 0x60, 0x60, 0x60};  // channel 1 not available
     StartConnected();
     TickUntil("GetIntensityLevel(0)");
-    EXPECT_EQ(h.panel->m_channelsShown[0][1].intensity, 200);
+    EXPECT_EQ(h.panel->State().m_channelsShown[0][1].intensity, 200);
     EXPECT_FALSE(Stored("Intensities/Intensity470").isValid());
     EXPECT_EQ(Stored("Intensities/Intensity385").toInt(), 100);
 }
@@ -127,41 +128,41 @@ TEST_F(UnitRead, AnUnavailableChannelsIntensityIsShownButNotStored) {
 TEST_F(UnitRead, StatusChangesWaitWhileAnotherPageShowsAndAreTakenOnTheMainPage) {
     StartConnected();
     TickUntil("GetUnitStatus(0)");
-    EXPECT_EQ(h.panel->m_channelsShown[0][3].status, 0x60);
+    EXPECT_EQ(h.panel->State().m_channelsShown[0][3].status, 0x60);
 
-    h.panel->m_page = 2;  // a trigger page
+    h.panel->State().m_page = 2;  // a trigger page
     h.unit.status[3] = 0x61;
     h.unit.unitStatus = 0x000A;
     TickUntil("GetUnitStatus(0)");
-    EXPECT_EQ(h.panel->Channel(3).status, 0x61);
-    EXPECT_EQ(h.panel->m_channelsShown[0][3].status, 0x60);
-    EXPECT_EQ(h.panel->m_unitStatusShown[0], 0x000A);  // the unit status on any page
+    EXPECT_EQ(h.panel->State().Channel(3).status, 0x61);
+    EXPECT_EQ(h.panel->State().m_channelsShown[0][3].status, 0x60);
+    EXPECT_EQ(h.panel->State().m_unitStatusShown[0], 0x000A);  // the unit status on any page
 
-    h.panel->m_page = 1;
+    h.panel->State().m_page = 1;
     TickUntil("GetUnitStatus(0)");
-    EXPECT_EQ(h.panel->m_channelsShown[0][3].status, 0x61);
+    EXPECT_EQ(h.panel->State().m_channelsShown[0][3].status, 0x61);
 }
 
 TEST_F(UnitRead, StatusChangesAreTakenOnTheAlarmsPage) {
     StartConnected();
-    h.panel->m_page = 9;
+    h.panel->State().m_page = 9;
     h.unit.status[0] = 0x70;
     TickUntil("GetUnitStatus(0)");
-    EXPECT_EQ(h.panel->m_channelsShown[0][0].status, 0x70);
+    EXPECT_EQ(h.panel->State().m_channelsShown[0][0].status, 0x70);
 }
 
 TEST_F(UnitRead, IntensityAndNameChangesWaitForTheMainPage) {
     h.unit.SetName(0, "Lib");
     StartConnected();
-    h.panel->m_page = 10;
+    h.panel->State().m_page = 10;
     h.unit.intensity[0] = 900;
     TickUntil("GetIntensityLevel(0)");
-    EXPECT_EQ(h.panel->m_channelsShown[0][0].intensity, 0);
-    EXPECT_EQ(ChannelNameText(h.panel->m_channelsShown[0][0]), QString());
-    h.panel->m_page = 1;
+    EXPECT_EQ(h.panel->State().m_channelsShown[0][0].intensity, 0);
+    EXPECT_EQ(ChannelNameText(h.panel->State().m_channelsShown[0][0]), QString());
+    h.panel->State().m_page = 1;
     TickUntil("GetIntensityLevel(0)");
-    EXPECT_EQ(h.panel->m_channelsShown[0][0].intensity, 900);
-    EXPECT_EQ(ChannelNameText(h.panel->m_channelsShown[0][0]), QStringLiteral("Lib"));
+    EXPECT_EQ(h.panel->State().m_channelsShown[0][0].intensity, 900);
+    EXPECT_EQ(ChannelNameText(h.panel->State().m_channelsShown[0][0]), QStringLiteral("Lib"));
 }
 
 TEST_F(UnitRead, GarbageTheUnitWritesIntoTheRecordsStaysInsideThem) {
@@ -170,17 +171,18 @@ TEST_F(UnitRead, GarbageTheUnitWritesIntoTheRecordsStaysInsideThem) {
     // From now on every status read fills each record's remaining 146 bytes with 'X',
     // leaving the names without a terminator.
     h.unit.blockAfterStatus.assign(146, 'X');
-    const ChannelSet slotOne = h.panel->m_channels[1];
+    const ChannelSet slotOne = h.panel->State().m_channels[1];
     TickUntil("GetUnitStatus(0)");
     TickUntil("GetIntensityLevel(0)");
     for (int channel = 0; channel < 6; ++channel) {
-        const ChannelRecord& shown = h.panel->m_channelsShown[0][static_cast<size_t>(channel)];
+        const ChannelRecord& shown =
+            h.panel->State().m_channelsShown[0][static_cast<size_t>(channel)];
         EXPECT_EQ(ChannelNameText(shown), QStringLiteral("XXXXXXXX"));
         EXPECT_EQ(shown.name[8], '\0');
         // 0x5858 is above 1000: not acted on.
         EXPECT_EQ(shown.intensity, h.unit.intensity[static_cast<size_t>(channel)]);
     }
-    EXPECT_EQ(std::memcmp(&slotOne, &h.panel->m_channels[1], sizeof slotOne), 0);
+    EXPECT_EQ(std::memcmp(&slotOne, &h.panel->State().m_channels[1], sizeof slotOne), 0);
 }
 
 }  // namespace

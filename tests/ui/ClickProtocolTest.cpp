@@ -6,82 +6,102 @@
 #include <QTest>
 
 #include "UiTestSupport.h"
-#include "ui/PageRegistry.h"
+#include "screens/PanelPages.h"
 
 using namespace uitest;
 
 namespace {
 
-// What the hooks and page actions of the test pages saw.
+// What the pages under test saw.
 struct Journal {
-    std::vector<std::pair<char, uint16_t>> hooks;  // ('L' look | 'R' after release, hit id)
-    std::vector<uint16_t> releasesWithHit;         // m_pressedHit when the page action ran
+    std::vector<std::pair<char, uint16_t>> hooks;  // ('L' own look | 'R' after restore, hit id)
+    std::vector<uint16_t> releasesWithHit;         // the hit the page action was given
     std::vector<uint16_t> drawnPages;
 };
 Journal journal;
 
-void RecordLook(CNB800ControlPanelDlg&, uint16_t id) {
-    journal.hooks.emplace_back('L', id);
-}
-void RecordAfterRelease(CNB800ControlPanelDlg&, uint16_t id) {
-    journal.hooks.emplace_back('R', id);
-}
-void RecordRelease(CNB800ControlPanelDlg& panel) {
-    journal.releasesWithHit.push_back(panel.m_pressedHit);
-}
-void RecordDraw(CNB800ControlPanelDlg& panel) {
-    journal.drawnPages.push_back(panel.m_page);
-}
-
 constexpr HitElement kTestHits[] = {
     // 0: plain button
-    {{10, 10, 60, 40}, 163, 164, {10, 10, 50, 30}, true, nullptr, {}, nullptr},
+    {{10, 10, 60, 40}, 163, 164, {10, 10, 50, 30}, true, false, {}, {}},
     // 1: overlaps 0; the lower id wins where both hold the point
-    {{20, 20, 100, 80}, 165, 178, {60, 40, 40, 40}, true, nullptr, {}, nullptr},
+    {{20, 20, 100, 80}, 165, 178, {60, 40, 40, 40}, true, false, {}, {}},
     // 2: no element
     {},
     // 3: not restored on release
-    {{200, 10, 260, 40}, 166, 167, {200, 10, 60, 30}, false, nullptr, {}, nullptr},
+    {{200, 10, 260, 40}, 166, 167, {200, 10, 60, 30}, false, false, {}, {}},
     // 4: a look of its own
-    {{300, 10, 360, 40}, 168, 169, {300, 10, 60, 30}, true, &RecordLook, {}, nullptr},
+    {{300, 10, 360, 40}, 168, 169, {300, 10, 60, 30}, true, true, {}, {}},
     // 5: label drawn again over the pressed picture
-    {{400, 10, 560, 80},
-     133,
-     132,
-     {400, 10, 142, 51},
-     true,
-     nullptr,
-     {"MAINTENANCE", 415, 25},
-     nullptr},
-    // 6: extra work after the release
-    {{600, 10, 660, 40}, 143, 129, {600, 10, 60, 30}, true, nullptr, {}, &RecordAfterRelease},
+    {{400, 10, 560, 80}, 133, 132, {400, 10, 142, 51}, true, false, {"MAINTENANCE", 415, 25}, {}},
+    // 6: label drawn again on release, here below the picture so that both can be seen
+    {{600, 10, 660, 40}, 143, 129, {600, 10, 60, 30}, true, false, {}, {"CLEAR", 605, 45}},
 };
 
-HitTable TestHits() {
-    return kTestHits;
-}
+// A page that records what the dispatcher asks of it.
+class RecordingPage final : public Page {
+public:
+    RecordingPage(uint16_t number, HitTable hits, Page* looks = nullptr)
+        : m_number(number), m_hits(hits), m_looks(looks) {}
+    HitTable Hits() const override { return m_hits; }
+    void Draw() override { journal.drawnPages.push_back(m_number); }
+    void DrawOwnLook(uint16_t hit, ElementLook look) override {
+        journal.hooks.emplace_back('L', hit);
+        if (m_looks != nullptr) {
+            m_looks->DrawOwnLook(hit, look);
+        }
+    }
+    void AfterRestore(uint16_t hit) override { journal.hooks.emplace_back('R', hit); }
+    void Release(uint16_t hit) override { journal.releasesWithHit.push_back(hit); }
+    void ApplyUnitChanges(const UnitChanges&) override {}
 
-constexpr PageHandlers kTestPages[] = {
-    {3, 4, &TestHits, &RecordDraw, &RecordRelease},
-    {9, 9, nullptr, &RecordDraw, &RecordRelease},
+    uint16_t m_number;
+
+private:
+    HitTable m_hits;
+    Page* m_looks;
 };
 
-HitTable MainHits() {
-    return MainPageHitTable();
-}
-constexpr PageHandlers kMainPageWithRecorders[] = {
-    {1, 1, &MainHits, &RecordDraw, &RecordRelease},
+// Pages 3 and 4 show the test table, page 9 none; every other number has no page.
+class TestPages final : public PageDirectory {
+public:
+    Page* PageFor(uint16_t page) override {
+        switch (page) {
+            case 3:
+            case 4:
+                m_table.m_number = page;
+                return &m_table;
+            case 9:
+                return &m_noTable;
+            default:
+                return nullptr;
+        }
+    }
+
+private:
+    RecordingPage m_table{3, kTestHits};
+    RecordingPage m_noTable{9, {}};
+};
+
+// Page 1 with the main page's own table and switch look, its actions recorded.
+class RecordingMainPage final : public PageDirectory {
+public:
+    explicit RecordingMainPage(CNB800ControlPanelDlg& panel)
+        : m_page(1, MainPage::MainPageHitTable(), &panel.Pages().Main()) {}
+    Page* PageFor(uint16_t page) override { return page == 1 ? &m_page : nullptr; }
+
+private:
+    RecordingPage m_page;
 };
 
 class ClickProtocol : public ::testing::Test {
 protected:
     ClickProtocol() {
         journal = {};
-        panel.UsePageTable(kTestPages);
-        panel.m_page = 3;
-        panel.DrawPageBackground();
+        panel.Dispatcher().UsePages(testPages);
+        panel.State().m_page = 3;
+        panel.Drawing().DrawPageBackground();
     }
-    const QImage& Surface() const { return panel.WindowSurface().Image(); }
+    const QImage& Surface() const { return panel.Drawing().WindowSurface().Image(); }
     bool Shows(uint16_t number, const PictureRect& at) const {
         const QImage& picture = SkinPictures::Get(number, 1.0);
         return ShowsPicture(Surface(), QRect(at.x, at.y, at.width, at.height), picture);
@@ -90,13 +110,12 @@ protected:
     static QImage PressedButtonOverBackground(const PictureRect& at, QPoint label,
                                               const QString& text) {
         PanelUnderTest reference;
-        reference.panel.UsePageTable({});
-        reference.panel.DrawPageBackground();
-        reference.panel.DrawSkinBitmap(133, at.x, at.y, at.width, at.height);
-        reference.panel.DrawSkinText(static_cast<uint16_t>(label.x()),
-                                     static_cast<uint16_t>(label.y()), text, QColor(189, 198, 198),
-                                     reference.panel.SkinFont(20));
-        return reference.panel.WindowSurface().Image();
+        reference.panel.Drawing().DrawPageBackground();
+        reference.panel.Drawing().DrawSkinBitmap(133, at.x, at.y, at.width, at.height);
+        reference.panel.Drawing().DrawSkinText(
+            static_cast<uint16_t>(label.x()), static_cast<uint16_t>(label.y()), text,
+            QColor(189, 198, 198), reference.panel.Drawing().Font20());
+        return reference.panel.Drawing().WindowSurface().Image();
     }
     bool ShowsBackground(const PictureRect& at) const {
         return ShowsPicture(Surface(), QRect(at.x, at.y, at.width, at.height),
@@ -106,6 +125,12 @@ protected:
     ScopedPictures pictures;
     PanelUnderTest under;
     CNB800ControlPanelDlg& panel = under.panel;
+    TestPages testPages;
+    RecordingMainPage mainPage{panel};
+    void ShowMainPage() {
+        panel.Dispatcher().UsePages(mainPage);
+        panel.State().m_page = 1;
+    }
 };
 
 }  // namespace
@@ -120,21 +145,21 @@ TEST_F(ClickProtocol, PressAndReleaseFollowTheRowOfTheHit) {
         std::vector<std::pair<char, uint16_t>> hooks;
     };
     const Case cases[] = {
-        {{30, 30}, 0, Look::Pressed, Look::Normal, {}},
-        {{80, 60}, 1, Look::Pressed, Look::Normal, {}},
+        {{30, 30}, 0, Look::Pressed, Look::Normal, {{'R', 0}}},
+        {{80, 60}, 1, Look::Pressed, Look::Normal, {{'R', 1}}},
         {{10, 30}, kNoHit, Look::Background, Look::Background, {}},  // on the left bound
-        {{59, 39}, 0, Look::Pressed, Look::Normal, {}},              // just inside
-        {{230, 20}, 3, Look::Pressed, Look::Pressed, {}},
-        {{330, 20}, 4, Look::Background, Look::Background, {{'L', 4}, {'L', 4}}},
+        {{59, 39}, 0, Look::Pressed, Look::Normal, {{'R', 0}}},      // just inside
+        {{230, 20}, 3, Look::Pressed, Look::Pressed, {{'R', 3}}},
+        {{330, 20}, 4, Look::Background, Look::Background, {{'L', 4}, {'L', 4}, {'R', 4}}},
         {{630, 20}, 6, Look::Pressed, Look::Normal, {{'R', 6}}},
         {{900, 300}, kNoHit, Look::Background, Look::Background, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "press at " << c.press.x() << ", " << c.press.y());
         journal = {};
-        panel.DrawPageBackground();
-        panel.OnLButtonDown(c.press.x(), c.press.y());
-        EXPECT_EQ(panel.m_pressedHit, c.hit);
+        panel.Drawing().DrawPageBackground();
+        panel.Dispatcher().OnLButtonDown(c.press.x(), c.press.y());
+        EXPECT_EQ(panel.State().m_pressedHit, c.hit);
         const HitElement& row = kTestHits[c.hit == kNoHit ? 0 : c.hit];
         auto check = [&](Look look) {
             switch (look) {
@@ -148,23 +173,34 @@ TEST_F(ClickProtocol, PressAndReleaseFollowTheRowOfTheHit) {
             return false;
         };
         EXPECT_TRUE(check(c.afterPress)) << "after the press";
-        panel.OnLButtonUp();
+        panel.Dispatcher().OnLButtonUp();
         EXPECT_TRUE(check(c.afterRelease)) << "after the release";
         EXPECT_EQ(journal.hooks, c.hooks);
         // The page's action runs on every release, with the hit still recorded.
         EXPECT_EQ(journal.releasesWithHit, std::vector<uint16_t>{c.hit});
-        EXPECT_EQ(panel.m_pressedHit, c.hit);
+        EXPECT_EQ(panel.State().m_pressedHit, c.hit);
     }
 }
 
 TEST_F(ClickProtocol, LabelIsDrawnAgainOverThePressedPicture) {
     const QImage expected =
         PressedButtonOverBackground(kTestHits[5].picture, {415, 25}, QStringLiteral("MAINTENANCE"));
-    panel.OnLButtonDown(450, 50);
-    EXPECT_EQ(panel.m_pressedHit, 5);
+    panel.Dispatcher().OnLButtonDown(450, 50);
+    EXPECT_EQ(panel.State().m_pressedHit, 5);
     EXPECT_EQ(Surface(), expected);
-    panel.OnLButtonUp();
+    panel.Dispatcher().OnLButtonUp();
     EXPECT_TRUE(Shows(132, kTestHits[5].picture));
+}
+
+TEST_F(ClickProtocol, ReleaseLabelIsDrawnAgainAfterTheNormalPicture) {
+    PanelUnderTest reference;
+    reference.panel.Drawing().DrawPageBackground();
+    reference.panel.Drawing().DrawSkinBitmap(129, 600, 10, 60, 30);
+    reference.panel.Drawing().DrawSkinText(605, 45, QStringLiteral("CLEAR"), QColor(189, 198, 198),
+                                           reference.panel.Drawing().Font20());
+    panel.Dispatcher().OnLButtonDown(630, 20);
+    panel.Dispatcher().OnLButtonUp();
+    EXPECT_EQ(Surface(), reference.panel.Drawing().WindowSurface().Image());
 }
 
 TEST_F(ClickProtocol, ReleaseActsForTheElementPressedWhereverThePointerIs) {
@@ -174,30 +210,30 @@ TEST_F(ClickProtocol, ReleaseActsForTheElementPressedWhereverThePointerIs) {
 }
 
 TEST_F(ClickProtocol, OnlyTheLeftButtonClicks) {
-    panel.m_pressedHit = 0;
+    panel.State().m_pressedHit = 0;
     QTest::mousePress(&panel, Qt::RightButton, {}, QPoint(230, 20));
     QTest::mouseRelease(&panel, Qt::RightButton, {}, QPoint(230, 20));
-    EXPECT_EQ(panel.m_pressedHit, 0);
+    EXPECT_EQ(panel.State().m_pressedHit, 0);
     EXPECT_TRUE(journal.releasesWithHit.empty());
     QTest::mousePress(&panel, Qt::LeftButton, {}, QPoint(230, 20));
-    EXPECT_EQ(panel.m_pressedHit, 3);
+    EXPECT_EQ(panel.State().m_pressedHit, 3);
 }
 
 TEST_F(ClickProtocol, PageWithoutTableRecordsNothingButStillGetsItsRelease) {
-    panel.m_page = 9;
-    panel.OnLButtonDown(30, 30);
-    EXPECT_EQ(panel.m_pressedHit, kNoHit);
-    panel.OnLButtonUp();
+    panel.State().m_page = 9;
+    panel.Dispatcher().OnLButtonDown(30, 30);
+    EXPECT_EQ(panel.State().m_pressedHit, kNoHit);
+    panel.Dispatcher().OnLButtonUp();
     EXPECT_EQ(journal.releasesWithHit, std::vector<uint16_t>{kNoHit});
 }
 
 TEST_F(ClickProtocol, UnknownPageNeitherHitsNorActsNorDraws) {
-    panel.m_page = 8;
+    panel.State().m_page = 8;
     const QImage before = Surface();
-    panel.OnLButtonDown(30, 30);
-    panel.OnLButtonUp();
-    panel.RedrawPage();
-    EXPECT_EQ(panel.m_pressedHit, kNoHit);
+    panel.Dispatcher().OnLButtonDown(30, 30);
+    panel.Dispatcher().OnLButtonUp();
+    panel.Dispatcher().RedrawPage();
+    EXPECT_EQ(panel.State().m_pressedHit, kNoHit);
     EXPECT_TRUE(journal.releasesWithHit.empty());
     EXPECT_TRUE(journal.drawnPages.empty());
     EXPECT_EQ(Surface(), before);
@@ -205,8 +241,8 @@ TEST_F(ClickProtocol, UnknownPageNeitherHitsNorActsNorDraws) {
 
 TEST_F(ClickProtocol, RedrawPageDrawsThePageOfTheCurrentNumber) {
     for (int page : {3, 4, 9, 5, 1}) {
-        panel.m_page = static_cast<uint16_t>(page);
-        panel.RedrawPage();
+        panel.State().m_page = static_cast<uint16_t>(page);
+        panel.Dispatcher().RedrawPage();
     }
     EXPECT_EQ(journal.drawnPages, (std::vector<uint16_t>{3, 4, 9}));
 }
@@ -216,26 +252,23 @@ TEST_F(ClickProtocol, PaintDrawsTheWholePageOnlyWhenTheSurfaceIsStale) {
     EXPECT_EQ(journal.drawnPages, std::vector<uint16_t>{3});
     panel.grab();
     EXPECT_EQ(journal.drawnPages, std::vector<uint16_t>{3});
-    panel.RedrawPage();
+    panel.Dispatcher().RedrawPage();
     EXPECT_EQ(journal.drawnPages, (std::vector<uint16_t>{3, 3}));
 }
 
-TEST(PanelPages, EveryPageNumberHasItsEntry) {
-    const PageTable pages = PanelPages();
+TEST_F(ClickProtocol, EveryPageNumberOfThePanelHasItsPage) {
+    PanelPages& pages = panel.Pages();
     for (uint16_t page = 0; page <= 20; ++page) {
         const bool exists = page == 1 || (page >= 2 && page <= 7) || page == 9 || page == 10 ||
                             (page >= 12 && page <= 17);
-        EXPECT_EQ(FindPage(pages, page) != nullptr, exists) << "page " << page;
+        EXPECT_EQ(pages.PageFor(page) != nullptr, exists) << "page " << page;
     }
-    const PageHandlers* main = FindPage(pages, 1);
-    ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->hitTable().data(), MainPageHitTable().data());
-    EXPECT_NE(main->draw, nullptr);
-    EXPECT_NE(main->release, nullptr);
+    EXPECT_EQ(pages.PageFor(1), &pages.Main());
+    EXPECT_EQ(pages.Main().Hits().data(), MainPage::MainPageHitTable().data());
 }
 
 TEST(MainPageHits, PointsHitTheFirstElementStrictlyInside) {
-    const HitTable hits = MainPageHitTable();
+    const HitTable hits = MainPage::MainPageHitTable();
     ASSERT_EQ(hits.size(), 43u);
     struct Case {
         int x, y;
@@ -256,7 +289,7 @@ TEST(MainPageHits, PointsHitTheFirstElementStrictlyInside) {
 }
 
 TEST(MainPageHits, RowsCarryTheirPicturesAndExtras) {
-    const HitTable hits = MainPageHitTable();
+    const HitTable hits = MainPage::MainPageHitTable();
     for (size_t id : {4, 10, 16, 22, 28, 34, 36, 37}) {
         EXPECT_GE(hits[id].hit.left, hits[id].hit.right) << "id " << id << " is never hit";
     }
@@ -270,17 +303,14 @@ TEST(MainPageHits, RowsCarryTheirPicturesAndExtras) {
         const HitElement& power = hits[static_cast<size_t>(6 * column + 5)];
         EXPECT_EQ(name.picture.x, x0);
         EXPECT_EQ(name.pressedPicture, 163);
-        EXPECT_NE(name.afterRelease, nullptr);
         EXPECT_EQ(intensity.pressedPicture, 143);
-        EXPECT_NE(intensity.afterRelease, nullptr);
-        EXPECT_NE(name.afterRelease, intensity.afterRelease);
         EXPECT_EQ(up.pressedPicture, 169);
         EXPECT_EQ(up.normalPicture, 168);
         EXPECT_EQ(down.pressedPicture, 167);
         EXPECT_EQ(down.normalPicture, 166);
-        EXPECT_EQ(up.afterRelease, nullptr);
+        EXPECT_FALSE(up.ownLook);
         EXPECT_FALSE(power.restoredOnRelease);
-        EXPECT_NE(power.customLook, nullptr);
+        EXPECT_TRUE(power.ownLook);
         EXPECT_EQ(power.picture.y, 283);
         EXPECT_EQ(power.picture.width, 156);
     }
@@ -296,50 +326,46 @@ TEST(MainPageHits, RowsCarryTheirPicturesAndExtras) {
 }
 
 TEST_F(ClickProtocol, MainPageMaintenancePressDrawsPressedButtonWithLabel) {
-    panel.UsePageTable(kMainPageWithRecorders);
-    panel.m_page = 1;
+    ShowMainPage();
     const QImage expected =
         PressedButtonOverBackground({643, 359, 142, 51}, {658, 374}, QStringLiteral("MAINTENANCE"));
-    panel.OnLButtonDown(700, 380);
-    EXPECT_EQ(panel.m_pressedHit, 41);
+    panel.Dispatcher().OnLButtonDown(700, 380);
+    EXPECT_EQ(panel.State().m_pressedHit, 41);
     EXPECT_EQ(Surface(), expected);
-    panel.OnLButtonUp();
+    panel.Dispatcher().OnLButtonUp();
     EXPECT_TRUE(Shows(132, {643, 359, 142, 51}));
     EXPECT_EQ(journal.releasesWithHit, std::vector<uint16_t>{41});
 }
 
 TEST_F(ClickProtocol, MainPageGroupingPressShowsThePressedPictureWithoutLabel) {
-    panel.UsePageTable(kMainPageWithRecorders);
-    panel.m_page = 1;
-    panel.OnLButtonDown(400, 380);
-    EXPECT_EQ(panel.m_pressedHit, 39);
+    ShowMainPage();
+    panel.Dispatcher().OnLButtonDown(400, 380);
+    EXPECT_EQ(panel.State().m_pressedHit, 39);
     EXPECT_TRUE(Shows(133, {321, 359, 142, 51}));
 }
 
 TEST_F(ClickProtocol, MainPageSwitchShowsNeitherTableLookOnPressNorRestoresOnRelease) {
     // Column 2 shows channel 4: on and under trigger control, so the switch about to be off
     // is the TRIGGERED plate, not one of the two rocker pictures of the table.
-    panel.UsePageTable(kMainPageWithRecorders);
-    panel.m_page = 1;
-    panel.m_displayOrder = {5, 3, 4, 0, 1, 2};
-    panel.Channel(4).status = ChannelStatus::LedOn | ChannelStatus::Available;
-    panel.Channel(4).triggerFlag = 1;
+    ShowMainPage();
+    panel.State().m_displayOrder = {5, 3, 4, 0, 1, 2};
+    panel.State().Channel(4).status = ChannelStatus::LedOn | ChannelStatus::Available;
+    panel.State().Channel(4).triggerFlag = 1;
     const PictureRect at{315, 283, 156, 60};
-    panel.OnLButtonDown(400, 300);
-    EXPECT_EQ(panel.m_pressedHit, 17);
+    panel.Dispatcher().OnLButtonDown(400, 300);
+    EXPECT_EQ(panel.State().m_pressedHit, 17);
     EXPECT_FALSE(Shows(165, at));
     EXPECT_FALSE(Shows(164, at));
-    panel.OnLButtonUp();
+    panel.Dispatcher().OnLButtonUp();
     EXPECT_FALSE(Shows(164, at));
 }
 
 TEST_F(ClickProtocol, MainPageEmptyAreaDrawsNothing) {
-    panel.UsePageTable(kMainPageWithRecorders);
-    panel.m_page = 1;
+    ShowMainPage();
     const QImage before = Surface();
-    panel.OnLButtonDown(940, 200);
-    EXPECT_EQ(panel.m_pressedHit, kNoHit);
-    panel.OnLButtonUp();
+    panel.Dispatcher().OnLButtonDown(940, 200);
+    EXPECT_EQ(panel.State().m_pressedHit, kNoHit);
+    panel.Dispatcher().OnLButtonUp();
     EXPECT_EQ(Surface(), before);
     EXPECT_EQ(journal.releasesWithHit, std::vector<uint16_t>{kNoHit});
 }

@@ -109,9 +109,9 @@ TEST(SkinFonts, BrokenFontDataIsReportedOnceAndThePanelRunsOn) {
     EXPECT_EQ(under.messages.shown[0].text, QStringLiteral("Unable to load Font!"));
     EXPECT_EQ(under.messages.shown[0].caption, QStringLiteral("Error"));
     for (int cell : {16, 20, 24}) {
-        ExpectCell(under.panel.SkinFont(cell), cell);
+        ExpectCell(SkinFont(under.panel, cell), cell);
     }
-    under.panel.ReleaseSkinFonts();
+    under.panel.Drawing().ReleaseSkinFonts();
 }
 
 TEST(SkinFonts, MissingFontResourceIsSilentAndTextKeepsItsCellHeights) {
@@ -121,7 +121,7 @@ TEST(SkinFonts, MissingFontResourceIsSilentAndTextKeepsItsCellHeights) {
     EXPECT_TRUE(under.panel.CreateSkinFonts());
     EXPECT_TRUE(under.messages.shown.empty());
     for (int cell : {16, 20, 24}) {
-        ExpectCell(under.panel.SkinFont(cell), cell);
+        ExpectCell(SkinFont(under.panel, cell), cell);
     }
     ASSERT_NE(under.panel.ErrorPopup(), nullptr);
     ExpectCell(under.panel.ErrorPopup()->PopupFont(), 30);

@@ -126,19 +126,20 @@ TEST(Popup, PanelReusesOnePopupAndRepaintsItselfAfterwards) {
     ScopedPictures pictures;
     PanelUnderTest under;
     CNB800ControlPanelDlg& panel = under.panel;
-    panel.UsePageTable({});
+    NoPages none;
+    panel.Dispatcher().UsePages(none);
     CError* popup = panel.ErrorPopup();
     ASSERT_NE(popup, nullptr);
     panel.grab();  // the page is drawn
-    ASSERT_FALSE(panel.WindowSurface().Stale());
+    ASSERT_FALSE(panel.Drawing().WindowSurface().Stale());
     for (int kind : {0, 1}) {
         QTimer::singleShot(
             0, [popup] { QTest::mousePress(popup, Qt::LeftButton, {}, QPoint(200, 160)); });
-        panel.ShowPopup(static_cast<uint8_t>(kind));
+        panel.ShowPopup(static_cast<PopupKind>(kind));
         EXPECT_EQ(panel.ErrorPopup(), popup);
         EXPECT_EQ(popup->Kind(), kind);
         EXPECT_FALSE(popup->isVisible());
-        EXPECT_TRUE(panel.WindowSurface().Stale());
+        EXPECT_TRUE(panel.Drawing().WindowSurface().Stale());
         panel.grab();
     }
 }

@@ -15,7 +15,7 @@ protected:
     ScopedPictures pictures;
     PanelUnderTest under;
     CNB800ControlPanelDlg& panel = under.panel;
-    const QImage& Surface() const { return panel.WindowSurface().Image(); }
+    const QImage& Surface() const { return panel.Drawing().WindowSurface().Image(); }
 };
 
 // The bounding box of the pixels that differ from `background`.
@@ -35,7 +35,7 @@ QRect Changed(const QImage& image, QRgb background) {
 
 TEST_F(SurfacePrimitives, PictureLandsPixelForPixelAtItsPoint) {
     const QImage before = Surface();
-    ASSERT_TRUE(panel.DrawSkinBitmap(163, 10, 20, 156, 60));
+    ASSERT_TRUE(panel.Drawing().DrawSkinBitmap(163, 10, 20, 156, 60));
     const QImage picture = PatternPicture(163, {156, 60});
     EXPECT_TRUE(ShowsPicture(Surface(), QRect(10, 20, 156, 60), picture));
     EXPECT_EQ(Changed(Surface(), before.pixel(0, 0)), QRect(10, 20, 156, 60));
@@ -58,9 +58,9 @@ TEST_F(SurfacePrimitives, NarrowerOrLowerSizeDrawsOnlyTheTopLeftPart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         PanelUnderTest fresh;
-        const QImage& surface = fresh.panel.WindowSurface().Image();
+        const QImage& surface = fresh.panel.Drawing().WindowSurface().Image();
         const QRgb background = surface.pixel(0, 0);
-        EXPECT_TRUE(fresh.panel.DrawSkinBitmap(165, 300, 200, c.width, c.height));
+        EXPECT_TRUE(fresh.panel.Drawing().DrawSkinBitmap(165, 300, 200, c.width, c.height));
         const QRect expected = c.drawn.translated(300, 200);
         if (expected.isEmpty()) {
             EXPECT_TRUE(Changed(surface, background).isEmpty());
@@ -72,15 +72,15 @@ TEST_F(SurfacePrimitives, NarrowerOrLowerSizeDrawsOnlyTheTopLeftPart) {
 }
 
 TEST_F(SurfacePrimitives, NumberWithoutPictureDrawsNothing) {
-    panel.DrawPageBackground();
+    panel.Drawing().DrawPageBackground();
     const QImage before = Surface();
-    EXPECT_FALSE(panel.DrawSkinBitmap(999, 0, 0, 100, 100));
-    EXPECT_FALSE(panel.DrawSkinBitmap(0, 0, 0, 955, 424));
+    EXPECT_FALSE(panel.Drawing().DrawSkinBitmap(999, 0, 0, 100, 100));
+    EXPECT_FALSE(panel.Drawing().DrawSkinBitmap(0, 0, 0, 955, 424));
     EXPECT_EQ(Surface(), before);
 }
 
 TEST_F(SurfacePrimitives, PageBackgroundCoversTheWholeClientArea) {
-    panel.DrawPageBackground();
+    panel.Drawing().DrawPageBackground();
     EXPECT_TRUE(ShowsPicture(Surface(), QRect(0, 0, 955, 424), PatternPicture(131, {955, 424})));
 }
 
@@ -88,8 +88,8 @@ TEST_F(SurfacePrimitives, PictureReplacesWhatWasUnderItEvenWhereItIsTransparent)
     QImage clear(40, 30, QImage::Format_ARGB32_Premultiplied);
     clear.fill(Qt::transparent);
     pictures.Pictures().Add(500, clear);
-    panel.DrawPageBackground();
-    ASSERT_TRUE(panel.DrawSkinBitmap(500, 100, 100, 40, 30));
+    panel.Drawing().DrawPageBackground();
+    ASSERT_TRUE(panel.Drawing().DrawSkinBitmap(500, 100, 100, 40, 30));
     EXPECT_EQ(Changed(Surface().copy(100, 100, 40, 30), qRgb(0, 0, 0)), QRect());
     EXPECT_NE(Surface().pixel(99, 100), qRgb(0, 0, 0));
 }
@@ -111,7 +111,7 @@ TEST_F(SurfacePrimitives, TextSitsInsideItsCellBelowAndRightOfItsPoint) {
     const QFont font = MakeCellFont(24);
     const QFontMetrics metrics(font);
     const QRgb black = qRgb(0, 0, 0);
-    ASSERT_TRUE(panel.DrawSkinText(100, 50, QStringLiteral("H"), Qt::white, font));
+    ASSERT_TRUE(panel.Drawing().DrawSkinText(100, 50, QStringLiteral("H"), Qt::white, font));
     const QRect glyph = Changed(Surface(), black);
     ASSERT_FALSE(glyph.isEmpty());
     EXPECT_GE(glyph.left(), 99);
@@ -128,20 +128,20 @@ TEST_F(SurfacePrimitives, TextMovesWithItsPoint) {
     const QFont font = MakeCellFont(20);
     const QRgb black = qRgb(0, 0, 0);
     PanelUnderTest other;
-    panel.DrawSkinText(100, 50, QStringLiteral("Alarm"), Qt::white, font);
-    other.panel.DrawSkinText(117, 61, QStringLiteral("Alarm"), Qt::white, font);
+    panel.Drawing().DrawSkinText(100, 50, QStringLiteral("Alarm"), Qt::white, font);
+    other.panel.Drawing().DrawSkinText(117, 61, QStringLiteral("Alarm"), Qt::white, font);
     const QRect first = Changed(Surface(), black);
-    const QRect second = Changed(other.panel.WindowSurface().Image(), black);
+    const QRect second = Changed(other.panel.Drawing().WindowSurface().Image(), black);
     EXPECT_EQ(second, first.translated(17, 11));
-    EXPECT_EQ(other.panel.WindowSurface().Image().copy(second), Surface().copy(first));
+    EXPECT_EQ(other.panel.Drawing().WindowSurface().Image().copy(second), Surface().copy(first));
 }
 
 TEST_F(SurfacePrimitives, TextOverTextSuperimposesBoth) {
     const QFont font = MakeCellFont(24);
     const QRgb red = qRgb(255, 0, 0);
     const QRgb green = qRgb(0, 255, 0);
-    panel.DrawSkinText(200, 100, QStringLiteral("I"), QColor(red), font);
-    panel.DrawSkinText(200, 100, QStringLiteral("--"), QColor(green), font);
+    panel.Drawing().DrawSkinText(200, 100, QStringLiteral("I"), QColor(red), font);
+    panel.Drawing().DrawSkinText(200, 100, QStringLiteral("--"), QColor(green), font);
     int reds = 0;
     int greens = 0;
     for (int y = 100; y < 124; ++y) {
@@ -155,10 +155,10 @@ TEST_F(SurfacePrimitives, TextOverTextSuperimposesBoth) {
 }
 
 TEST_F(SurfacePrimitives, TextIsDrawnInItsColourWithoutABox) {
-    panel.DrawPageBackground();
+    panel.Drawing().DrawPageBackground();
     const QImage before = Surface();
     const QColor colour(132, 255, 132);
-    panel.DrawSkinText(300, 200, QStringLiteral("470nm"), colour, MakeCellFont(24));
+    panel.Drawing().DrawSkinText(300, 200, QStringLiteral("470nm"), colour, MakeCellFont(24));
     bool exact = false;
     for (int y = 200; y < 224; ++y) {
         for (int x = 300; x < 400; ++x) {
@@ -171,9 +171,10 @@ TEST_F(SurfacePrimitives, TextIsDrawnInItsColourWithoutABox) {
 }
 
 TEST_F(SurfacePrimitives, PaintCopiesTheSurfaceToTheWindow) {
-    panel.UsePageTable({});
-    panel.DrawPageBackground();
-    panel.DrawSkinBitmap(271, 7, 353, 166, 64);
+    NoPages none;
+    panel.Dispatcher().UsePages(none);
+    panel.Drawing().DrawPageBackground();
+    panel.Drawing().DrawSkinBitmap(271, 7, 353, 166, 64);
     const QImage shown = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown, Surface());
 }

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/MessageSeam.h"
 #include "app/NB800ControlPanelDlg.h"
 #include "app/PanelEnvironment.h"
+#include "ui/MessageSeam.h"
 #include "ui/SkinFonts.h"
 #include "ui/SkinPictures.h"
 
@@ -122,6 +122,24 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// No page for any number: painting draws nothing and clicks act on nothing.
+class NoPages final : public PageDirectory {
+public:
+    Page* PageFor(uint16_t) override { return nullptr; }
+};
+
+// The panel's font of one cell height: m_font16, m_font20 or m_font24.
+inline const QFont& SkinFont(CNB800ControlPanelDlg& panel, int cell) {
+    switch (cell) {
+        case 16:
+            return panel.Drawing().Font16();
+        case 20:
+            return panel.Drawing().Font20();
+        default:
+            return panel.Drawing().Font24();
+    }
+}
 
 // A panel window built as the program builds it, without binding a device library.
 class PanelUnderTest {

@@ -1,4 +1,4 @@
-#include "app/MessageSeam.h"
+#include "ui/MessageSeam.h"
 
 #include <QMessageBox>
 

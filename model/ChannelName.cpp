@@ -1,4 +1,4 @@
-#include "screens/ChannelName.h"
+#include "model/ChannelName.h"
 
 #include <QList>
 

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/MessageSeam.h"
 #include "app/NB800ControlPanelDlg.h"
+#include "ui/MessageSeam.h"
 
 namespace {
 
@@ -81,14 +81,18 @@ int main(int argc, char** argv) {
     panel.OnInitDialog();
     panel.show();
     const bool connected = WaitFor(
-        [&] { return panel.m_unitIndex[0] != kFreeSlot && panel.m_startupCountdown == 0; }, 15000);
+        [&] {
+            return panel.State().m_unitIndex[0] != kFreeSlot &&
+                   panel.State().m_startupCountdown == 0;
+        },
+        15000);
     if (!connected) {
         std::fprintf(stderr, "no simulated unit answered\n");
         return 1;
     }
     // Let a status read and an intensity read pass, then draw the page afresh.
     WaitFor([] { return false; }, 1200);
-    panel.RedrawPage();
+    panel.Dispatcher().RedrawPage();
     const bool saved = panel.grab().save(QString::fromLocal8Bit(argv[1]));
     panel.RequestClose();
     return saved ? 0 : 1;

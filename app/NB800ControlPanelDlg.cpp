@@ -1,0 +1,291 @@
+#include "app/NB800ControlPanelDlg.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyle>
+
+#include "device/Binding.h"
+#include "model/PageNumber.h"
+#include "ui/CError.h"
+#include "ui/CTitle.h"
+#include "ui/SkinPictures.h"
+
+namespace {
+
+constexpr int kPollPeriod = 50;  // milliseconds
+constexpr uint16_t kIconPicture = 267;
+
+}  // namespace
+
+CNB800ControlPanelDlg::CNB800ControlPanelDlg(const PanelEnvironment& environment, QWidget* parent)
+    : QDialog(parent),
+      m_environment(environment),
+      m_unit(m_state, m_settings, *this),
+      m_canvas(*this),
+      m_channelSliders(*this),
+      m_dispatcher(m_state, m_canvas),
+      m_pageContext{
+          m_state,          m_unit,       m_settings, m_canvas,
+          m_channelSliders, m_dispatcher, *this,      QStringLiteral(NB800_PRODUCT_VERSION)},
+      m_pages(m_pageContext) {
+    setWindowTitle(QStringLiteral("Vyrel NIMBO/NB800 Control Panel"));
+    // A fixed window with caption, system menu and minimise box; no resizing, no maximising.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(Surface::kWidth, Surface::kHeight);
+    m_dispatcher.UsePages(m_pages);
+    m_errorPopup = std::make_unique<CError>(this, *environment.messages);
+    m_hIcon = QIcon(QStringLiteral(":/skin/267-icon.svg"));
+    m_pollTimer.setInterval(kPollPeriod);
+    connect(&m_pollTimer, &QTimer::timeout, this, &CNB800ControlPanelDlg::OnTimer);
+}
+
+CNB800ControlPanelDlg::~CNB800ControlPanelDlg() = default;
+
+// ---- Start-up ---------------------------------------------------------------------------------
+
+bool CNB800ControlPanelDlg::OnInitDialog() {
+    setWindowIcon(m_hIcon);
+    m_state.m_pressedHit = 0;
+    m_state.m_page = PageNumber::kMain;
+    CreateChannelSliders();
+
+    m_state.m_libBound = 0;
+    if (BindDeviceLibrary() == 0) {
+        RequestClose();
+        return true;
+    }
+    m_state.m_libBound = 1;
+    m_state.InitialiseValues();
+    m_productVersion = QStringLiteral(NB800_PRODUCT_VERSION);
+    m_pollTimer.start();
+
+    // Without the fonts the window stays in its normal state and no title window is shown;
+    // the poll runs on all the same.
+    if (!CreateSkinFonts()) {
+        return false;
+    }
+    MinimiseBehindTitleWindow();
+    return true;
+}
+
+void CNB800ControlPanelDlg::CreateChannelSliders() {
+    m_channelSliders.CreateChannelSliders(
+        [this](int column) { m_pages.Main().ApplySliderIntensity(column); });
+}
+
+int CNB800ControlPanelDlg::BindDeviceLibrary() {
+    BindOutcome outcome;
+    if (m_environment.preparedLibrary) {
+        outcome.library = *m_environment.preparedLibrary;
+    } else {
+        outcome = ::BindDeviceLibrary(m_environment.librarySearchDirs.isEmpty()
+                                          ? DefaultLibrarySearchDirs()
+                                          : m_environment.librarySearchDirs);
+    }
+    if (outcome.failure) {
+        ShowMessage(outcome.failure->text, outcome.failure->caption);
+        return 0;
+    }
+    m_unit.Bind(outcome.library);
+    m_state.m_prevDeviceCount = 0;
+    m_state.m_deviceCount = 0;
+    return 1;
+}
+
+bool CNB800ControlPanelDlg::CreateSkinFonts() {
+    const Canvas::FontsMade fonts = m_canvas.CreateSkinFonts();
+    // The popup registers the same face when the panel is built; one report of bad font data
+    // is enough.
+    const bool reported = m_errorPopup != nullptr && m_errorPopup->FontRegistrationFailed();
+    if (fonts.registrationFailed && !reported) {
+        ShowMessage(QStringLiteral("Unable to load Font!"), QStringLiteral("Error"));
+    }
+    return fonts.made;
+}
+
+void CNB800ControlPanelDlg::ShowTitleWindow() {
+    if (m_titleWnd == nullptr) {
+        // A window of its own, not owned by the panel: the panel is minimised while it shows.
+        m_titleWnd = new CTitle();
+        connect(this, &QObject::destroyed,
+                [title = QPointer<CTitle>(m_titleWnd)] { delete title.data(); });
+    }
+    m_titleWnd->CentreOnScreen();
+    m_titleWnd->show();
+    m_titleWnd->raise();
+}
+
+void CNB800ControlPanelDlg::HideTitleWindow() {
+    if (m_titleWnd != nullptr) {
+        m_titleWnd->hide();
+    }
+}
+
+void CNB800ControlPanelDlg::MinimiseBehindTitleWindow() {
+    setWindowState(windowState() | Qt::WindowMinimized);
+    ShowTitleWindow();
+}
+
+void CNB800ControlPanelDlg::RestoreMainWindow() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+// ---- The poll ---------------------------------------------------------------------------------
+
+void CNB800ControlPanelDlg::OnTimer() {
+    if (m_unit.InTick()) {
+        return;  // a pause or a message box inside the tick runs the event loop
+    }
+    m_unit.OnTimer();
+    if (m_closePending && !m_ended) {
+        m_closePending = false;
+        RequestClose();
+    }
+}
+
+void CNB800ControlPanelDlg::Pause(int milliseconds) {
+    m_pausing = true;
+    if (m_environment.pause) {
+        m_environment.pause(milliseconds);
+    } else {
+        // The window keeps painting; clicks and keys wait until the poll is done with the unit.
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    m_pausing = false;
+}
+
+void CNB800ControlPanelDlg::UnitChanged(const UnitChanges& changes) {
+    m_dispatcher.ApplyUnitChanges(changes);
+}
+
+void CNB800ControlPanelDlg::StartupEnded() {
+    HideTitleWindow();
+    RestoreMainWindow();
+}
+
+void CNB800ControlPanelDlg::CloseWithMessage(const UserMessage& message, bool stopPolling) {
+    if (stopPolling) {
+        m_pollTimer.stop();
+    }
+    ShowMessage(message.text, message.caption);
+    RequestClose();
+}
+
+// ---- Messages, popup, dialogs ------------------------------------------------------------------
+
+MessageAnswer CNB800ControlPanelDlg::ShowMessage(const QString& text, const QString& caption,
+                                                 MessageButtons buttons, MessageIcon icon) {
+    return m_environment.messages->Show(this, text, caption, buttons, icon);
+}
+
+void CNB800ControlPanelDlg::ShowPopup(PopupKind kind) {
+    m_errorPopup->SetKind(static_cast<uint8_t>(kind));
+    m_errorPopup->exec();
+    // The panel underneath is drawn again in full from the state once the caller is done,
+    // as after any window that covered it.
+    m_canvas.WindowSurface().MarkStale();
+    update();
+}
+
+int CNB800ControlPanelDlg::RunEntryDialog(QDialog& dialog) {
+    return m_entryDialogRunner ? m_entryDialogRunner(dialog) : dialog.exec();
+}
+
+// ---- Window events ----------------------------------------------------------------------------
+
+void CNB800ControlPanelDlg::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    if (isMinimized()) {
+        PaintMinimisedIcon(painter);
+        return;
+    }
+    const Surface& surface = m_canvas.WindowSurface();
+    if (surface.Stale() || !qFuzzyCompare(surface.Ratio(), devicePixelRatioF())) {
+        m_dispatcher.RedrawPage();
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRect area = event->rect();
+    const qreal ratio = surface.Ratio();
+    painter.drawImage(area, surface.Image(),
+                      QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+}
+
+void CNB800ControlPanelDlg::PaintMinimisedIcon(QPainter& painter) {
+    painter.fillRect(rect(), palette().window());
+    const int size = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap icon;
+    if (const QImage& picture = SkinPictures::Get(kIconPicture, ratio); !picture.isNull()) {
+        icon = QPixmap::fromImage(picture.scaled(QSize(size, size) * ratio, Qt::IgnoreAspectRatio,
+                                                 Qt::SmoothTransformation));
+        icon.setDevicePixelRatio(ratio);
+    } else {
+        icon = windowIcon().pixmap(QSize(size, size), ratio);
+    }
+    painter.drawPixmap((width() - size + 1) / 2, (height() - size + 1) / 2, icon);
+}
+
+void CNB800ControlPanelDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        m_dispatcher.OnLButtonDown(at.x(), at.y());
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void CNB800ControlPanelDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_dispatcher.OnLButtonUp();
+    }
+    QDialog::mouseReleaseEvent(event);
+}
+
+// ---- Closing ----------------------------------------------------------------------------------
+
+void CNB800ControlPanelDlg::RequestClose() {
+    close();
+}
+
+void CNB800ControlPanelDlg::closeEvent(QCloseEvent* event) {
+    if (m_ended) {
+        event->accept();
+        return;
+    }
+    if (m_pausing) {
+        // The poll is in the middle of a conversation with the unit: close once it is done.
+        m_closePending = true;
+        event->ignore();
+        return;
+    }
+    m_ended = true;
+
+    m_canvas.ReleaseSkinFonts();
+    if (m_state.m_libBound == 1) {
+        if (m_state.m_groupingEnabled != 0) {
+            m_unit.SendGroupingEnabled(m_state.m_groupingEnabled);
+        }
+        const MessageAnswer answer = ShowMessage(
+            QStringLiteral("Would you like to save settings on exit?"),
+            QStringLiteral("Save Settings?"), MessageButtons::YesNo, MessageIcon::Question);
+        if (answer == MessageAnswer::Yes) {
+            m_unit.SaveUserSettings();
+        }
+    }
+    // The window goes away with the dialog, and with it the timer's ticks.
+    m_pollTimer.stop();
+    event->accept();
+    done(QDialog::Rejected);
+}
+
+void CNB800ControlPanelDlg::reject() {
+    close();
+}

@@ -1,0 +1,26 @@
+// The common ground of the panel's pages: the context they work in, moving to another page,
+// and the status indicators every page keeps current.
+#pragma once
+
+#include <cstdint>
+
+#include "screens/PageContext.h"
+#include "ui/Page.h"
+
+class PanelPage : public Page {
+public:
+    explicit PanelPage(PageContext& context) : m_context(context) {}
+
+    // Redraws the status indicators when the unit status changed.
+    void ApplyUnitChanges(const UnitChanges& changes) override;
+
+protected:
+    // Shows page `page` at once: the sliders hide (the main page shows them again when drawn).
+    void OpenPage(uint16_t page);
+
+    PanelState& State() { return m_context.state; }
+    const PanelState& State() const { return m_context.state; }
+    Canvas& Paint() { return m_context.canvas; }
+
+    PageContext& m_context;
+};

@@ -1,0 +1,20 @@
+#include "screens/PanelPages.h"
+
+#include "model/PageNumber.h"
+
+PanelPages::PanelPages(PageContext& context) : m_main(context), m_empty(context) {}
+
+Page* PanelPages::PageFor(uint16_t page) {
+    switch (PageNumber::KindOf(page)) {
+        case PageKind::Main:
+            return &m_main;
+        case PageKind::Trigger:
+        case PageKind::Alarms:
+        case PageKind::Maintenance:
+        case PageKind::Grouping:
+            return &m_empty;
+        case PageKind::None:
+            break;
+    }
+    return nullptr;
+}

@@ -1,0 +1,29 @@
+// The panel's pages by number: the page object that draws and acts for each page number.
+#pragma once
+
+#include <cstdint>
+
+#include "screens/MainPage.h"
+#include "screens/PageContext.h"
+#include "ui/Page.h"
+
+// A page whose content is not there yet: it draws nothing and does nothing, but keeps the
+// status indicators current.
+class EmptyPage final : public PanelPage {
+public:
+    using PanelPage::PanelPage;
+    void Draw() override {}
+    void Release(uint16_t) override {}
+};
+
+class PanelPages final : public PageDirectory {
+public:
+    explicit PanelPages(PageContext& context);
+
+    Page* PageFor(uint16_t page) override;
+    MainPage& Main() { return m_main; }
+
+private:
+    MainPage m_main;
+    EmptyPage m_empty;
+};

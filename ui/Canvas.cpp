@@ -1,0 +1,64 @@
+#include "ui/Canvas.h"
+
+#include <QWidget>
+
+#include "ui/SkinPictures.h"
+
+namespace {
+
+constexpr uint16_t kPageBackground = 131;
+const QColor kLabelColour(189, 198, 198);
+
+}  // namespace
+
+Canvas::Canvas(QWidget& window) : m_window(window) {}
+
+void Canvas::DrawPageBackground() {
+    DrawSkinBitmap(kPageBackground, 0, 0, Surface::kWidth, Surface::kHeight);
+}
+
+bool Canvas::DrawSkinBitmap(uint16_t number, uint16_t x, uint16_t y, uint16_t width,
+                            uint16_t height) {
+    const QImage& picture = SkinPictures::Get(number, m_surface.Ratio());
+    if (picture.isNull()) {
+        return false;
+    }
+    m_window.update(m_surface.CopyPicture(x, y, picture, width, height));
+    return true;
+}
+
+bool Canvas::DrawSkinText(uint16_t x, uint16_t y, const QString& text, QColor colour,
+                          const QFont& font) {
+    m_window.update(m_surface.DrawText(x, y, text, colour, font));
+    return true;
+}
+
+void Canvas::DrawPictureAt(uint16_t number, const PictureRect& at) {
+    DrawSkinBitmap(number, at.x, at.y, at.width, at.height);
+}
+
+void Canvas::DrawButtonLabel(const ButtonLabel& label) {
+    DrawSkinText(label.x, label.y, QString::fromLatin1(label.text), kLabelColour, m_font20);
+}
+
+Canvas::FontsMade Canvas::CreateSkinFonts() {
+    const FontRegistration registration = RegisterEmbeddedFont();
+    m_hFontMem = registration.id;
+    m_font16 = MakeCellFont(16);
+    m_font20 = MakeCellFont(20);
+    m_font24 = MakeCellFont(24);
+    return {m_font16.pixelSize() > 0 && m_font20.pixelSize() > 0 && m_font24.pixelSize() > 0,
+            registration.result == FontRegistration::Result::Failed};
+}
+
+void Canvas::ReleaseSkinFonts() {
+    ReleaseEmbeddedFont(m_hFontMem);
+    m_hFontMem = -1;
+}
+
+Surface& Canvas::MatchWindowRatio() {
+    if (!qFuzzyCompare(m_surface.Ratio(), m_window.devicePixelRatioF())) {
+        m_surface.SetRatio(m_window.devicePixelRatioF());
+    }
+    return m_surface;
+}

@@ -1,0 +1,59 @@
+// The drawing primitives of the panel window. Everything lands at once on the window's
+// persistent surface, as if drawn straight onto the window, and the touched rectangle is
+// scheduled for copying to the screen. Pages draw only through these.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <cstdint>
+
+#include "ui/HitTable.h"
+#include "ui/SkinFonts.h"
+#include "ui/Surface.h"
+
+class QWidget;
+
+class Canvas {
+public:
+    // Draws for `window`, whose client area the surface stands for.
+    explicit Canvas(QWidget& window);
+
+    // Picture 131 over the whole client area.
+    void DrawPageBackground();
+    // Picture `number`'s top-left width x height pixels at (x, y), opaque; false when there is
+    // no such picture (nothing is drawn).
+    bool DrawSkinBitmap(uint16_t number, uint16_t x, uint16_t y, uint16_t width, uint16_t height);
+    // One line of text with its cell's top-left corner at (x, y), transparent, unclipped.
+    bool DrawSkinText(uint16_t x, uint16_t y, const QString& text, QColor colour,
+                      const QFont& font);
+    // Picture `number` at the rectangle `at`.
+    void DrawPictureAt(uint16_t number, const PictureRect& at);
+    // A bottom-bar button label: colour RGB(189, 198, 198), the 20-pixel font.
+    void DrawButtonLabel(const ButtonLabel& label);
+
+    // Registers the embedded face for this process and makes m_font16, m_font20 and m_font24.
+    // Without the face the fonts keep their cell heights in a substitute bold face.
+    struct FontsMade {
+        bool made = false;                // all three fonts exist
+        bool registrationFailed = false;  // the face's data could not be registered
+    };
+    FontsMade CreateSkinFonts();
+    void ReleaseSkinFonts();
+    const QFont& Font16() const { return m_font16; }
+    const QFont& Font20() const { return m_font20; }
+    const QFont& Font24() const { return m_font24; }
+
+    // The surface, brought to the window's device pixel ratio (a new ratio empties it).
+    Surface& MatchWindowRatio();
+    const Surface& WindowSurface() const { return m_surface; }
+    Surface& WindowSurface() { return m_surface; }
+
+private:
+    QWidget& m_window;
+    Surface m_surface;
+    QFont m_font16;
+    QFont m_font20;
+    QFont m_font24;
+    int m_hFontMem = -1;  // application font id of the embedded face, -1 when none
+};

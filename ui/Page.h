@@ -1,0 +1,46 @@
+// One kind of page of the panel as the window's dispatcher sees it: its hit table, its full
+// drawing, the looks of its own elements, and its actions. Each page kind of the panel is one
+// class behind this interface; the dispatcher knows none of their contents.
+#pragma once
+
+#include <cstdint>
+
+#include "model/ChangeDetector.h"
+#include "ui/HitTable.h"
+
+enum class ElementLook { Pressed, Normal };
+
+class Page {
+public:
+    virtual ~Page() = default;
+
+    // The page's clickable elements; none by default.
+    virtual HitTable Hits() const { return {}; }
+
+    // Paints the whole client area from the panel state.
+    virtual void Draw() = 0;
+
+    // The look of an element its table marks as drawn by the page.
+    virtual void DrawOwnLook(uint16_t hit, ElementLook look) {
+        static_cast<void>(hit);
+        static_cast<void>(look);
+    }
+
+    // Button-up with a hit recorded, after its normal look is back: redraws that belong to
+    // the element (a field's text, say).
+    virtual void AfterRestore(uint16_t hit) { static_cast<void>(hit); }
+
+    // The page's action on button-up, for the element pressed (kNoHit: none). Called on every
+    // button-up inside the window.
+    virtual void Release(uint16_t hit) = 0;
+
+    // What the poll found changed while this page shows.
+    virtual void ApplyUnitChanges(const UnitChanges& changes) = 0;
+};
+
+// The page object that shows a page number; nullptr for a number without a page.
+class PageDirectory {
+public:
+    virtual ~PageDirectory() = default;
+    virtual Page* PageFor(uint16_t page) = 0;
+};
