@@ -84,37 +84,6 @@ void bottomButtons(Canvas& c, bool withReturn, const QList<BottomButton>& button
 
 const char* const kNames[6] = {"365nm", "405nm", "470nm", "LongName", "590nm", "635nm"};
 
-QImage mainPage(const SkinLibrary& skin, const SkinFonts& fonts, qreal ratio = 1.0) {
-    Canvas c(skin, fonts, {955, 424}, ratio);
-    c.bitmap(131, 0, 0);
-    c.bitmap(271, 7, 353);
-    c.text(95, 374, QStringLiteral("EXIT"), kButtonLabel, 20);
-    bottomButtons(c, false,
-                  {{321, "GROUPING", 354},
-                   {482, "TTL/Trigger", 510},
-                   {643, "MAINTENANCE", 658},
-                   {804, "ALARMS", 845}});
-    static const int switches[6] = {165, 164, 178, 129, 165, 164};
-    static const char* const values[6] = {"100.0%", "0.0%", "55.5%", "8.8%", "100.3%", "42.0%"};
-    static const int knobTop[6] = {0, 132, 59, 120, 0, 77};
-    for (int k = 0; k < 6; ++k) {
-        const int x0 = 3 + 156 * k;
-        c.bitmap(163, x0, 25);
-        c.bitmap(143, x0, 85);
-        c.bitmap(k == 1 ? 169 : 168, x0, 143);
-        c.bitmap(k == 2 ? 167 : 166, x0, 213);
-        c.bitmap(232, x0 + 92, 85);
-        c.bitmap(231, x0 + 92, 263);
-        c.bitmap(switches[k], x0, 283);
-        c.text(x0 + 14, 105, QString::fromLatin1(values[k]), kValueGreen, 24);
-        c.text(x0 + 20, 45, QString::fromLatin1(kNames[k]), kValueGreen, 24);
-        c.bitmap(144, x0 + 92, 104);
-        c.bitmap(145, x0 + 92, 104 + knobTop[k]);
-    }
-    statusBar(c, true);
-    return c.finish();
-}
-
 // Names and values of the trigger and grouping pages: columns left of the selected one and
 // the selected one keep their places, the others move right by 270.
 int nameX(int j, int k) {
@@ -267,8 +236,6 @@ QImage popup(const SkinLibrary& skin, const SkinFonts& fonts, int kind) {
 
 QList<MockPage> renderMockPages(const SkinLibrary& skin, const SkinFonts& fonts) {
     return {
-        {QStringLiteral("main"), mainPage(skin, fonts)},
-        {QStringLiteral("main-2x"), mainPage(skin, fonts, 2.0)},
         {QStringLiteral("trigger-column-0"), triggerPage(skin, fonts, 0)},
         {QStringLiteral("trigger-column-2"), triggerPage(skin, fonts, 2)},
         {QStringLiteral("trigger-column-5"), triggerPage(skin, fonts, 5)},
