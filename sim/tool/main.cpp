@@ -25,7 +25,7 @@ void PrintUsage(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string socketPath = nb800sim::SocketPathFromEnvironment();
+    std::string socketPath = nb800sim::SocketFromEnvironment().path;
     std::chrono::milliseconds timeout(3000);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {

@@ -141,6 +141,24 @@ TEST_F(ControlTool, SaysSoWhenNothingListensOrAnswers) {
 
 class SocketTakeOver : public SessionFixture {};
 
+TEST_F(SocketTakeOver, AFallbackFolderOpenToOthersIsRefusedAndThePollGoesOn) {
+    const std::string folder = dir.Path("nb800-sim-fallback");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);  // as if another user had made it first
+    SimConfig config;
+    config.stateDir = dir.Path("state");
+    config.socketPath = folder + "/nb800-sim.sock";
+    config.socketFolder = SocketFolder::PrivateFallback;
+    ReplaceProcessSession(std::make_unique<SimSession>(config, errors));
+    EXPECT_EQ(UpdateData(), 1);
+    EXPECT_EQ(UpdateData(), 1);
+    EXPECT_EQ(errors.str(), "nb800-sim: " + folder +
+                                " is open to other users (mode 0777, not 0700); running without "
+                                "live control\n");
+    struct stat info {};
+    EXPECT_NE(lstat(config.socketPath.c_str(), &info), 0);
+}
+
 TEST_F(SocketTakeOver, AStaleSocketFileIsReplaced) {
     {
         // A socket file left behind by a process that has ended: bound, never served.
