@@ -24,19 +24,6 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
-// A client socket connected to `path` without blocking, or -1.
-int Connect(const std::string& path) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Whether the server has closed its end (and sent nothing before).
 bool ClosedByServer(int fd) {
     char byte = 0;
@@ -193,7 +180,7 @@ protected:
     }
     void Serve() { server->Serve(Echo); }
     int Open() {
-        const int fd = Connect(dir.Path("control.sock"));
+        const int fd = ConnectWithoutBlocking(dir.Path("control.sock"));
         EXPECT_GE(fd, 0);
         opened.push_back(fd);
         return fd;
