@@ -143,8 +143,8 @@ bool SimulatedUnits::SetGroup(int device, int group, std::span<const uint8_t> me
         return false;
     }
     auto used = members.first(std::min<std::size_t>(members.size(), kGroupListLength));
-    used =
-        used.first(static_cast<std::size_t>(std::find(used.begin(), used.end(), 0) - used.begin()));
+    const auto end = std::find(used.begin(), used.end(), uint8_t{0});
+    used = used.first(static_cast<std::size_t>(end - used.begin()));
     if (std::any_of(used.begin(), used.end(), [](uint8_t n) { return n > kChannels; })) {
         return false;
     }
