@@ -121,7 +121,9 @@ std::string Show(SimulatedUnits& units, int, Args args, std::string& output) {
         return {};
     }
     if (args.size() == 1 && args[0] == "--json") {
-        output = StateReportJson(units).dump(2) + "\n";
+        output =
+            StateReportJson(units).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) +
+            "\n";
         return {};
     }
     return "usage: show [--json]";
@@ -248,6 +250,20 @@ CommandResult RunCommand(SimulatedUnits& units, Args args) {
     return result;
 }
 
+namespace {
+
+// Bytes that are not UTF-8 (there should be none) are replaced rather than thrown over: an
+// exception here would end the panel inside UpdateData.
+std::string ReplyLine(const nlohmann::json& reply) {
+    return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string ErrorReplyLine(const std::string& error) {
+    return ReplyLine({{"ok", false}, {"error", error}});
+}
+
 std::string HandleRequestLine(SimulatedUnits& units, const std::string& request) {
     const nlohmann::json root = nlohmann::json::parse(request, nullptr, false);
     std::vector<std::string> args;
@@ -256,16 +272,16 @@ std::string HandleRequestLine(SimulatedUnits& units, const std::string& request)
                             std::all_of(root["args"].begin(), root["args"].end(),
                                         [](const nlohmann::json& a) { return a.is_string(); });
     if (!wellFormed) {
-        return nlohmann::json{{"ok", false}, {"error", "malformed request"}}.dump();
+        return ErrorReplyLine("malformed request");
     }
     for (const auto& arg : root["args"]) {
         args.push_back(arg.get<std::string>());
     }
     const CommandResult result = RunCommand(units, args);
     if (!result.ok) {
-        return nlohmann::json{{"ok", false}, {"error", result.error}}.dump();
+        return ErrorReplyLine(result.error);
     }
-    return nlohmann::json{{"ok", true}, {"output", result.output}}.dump();
+    return ReplyLine({{"ok", true}, {"output", result.output}});
 }
 
 }  // namespace nb800sim

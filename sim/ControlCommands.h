@@ -22,6 +22,8 @@ CommandResult RunCommand(SimulatedUnits& units, std::span<const std::string> arg
 
 // A request line in, a reply line (without the newline) out.
 std::string HandleRequestLine(SimulatedUnits& units, const std::string& request);
+// The reply line (without the newline) of a refused request.
+std::string ErrorReplyLine(const std::string& error);
 
 // The command summary printed by `nb800-sim --help`.
 const char* CommandHelp();

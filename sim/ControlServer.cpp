@@ -11,13 +11,14 @@
 #include <cstring>
 #include <utility>
 
+#include "sim/ControlCommands.h"
+
 namespace nb800sim {
 
 namespace {
 
-constexpr std::size_t kMaxRequestBytes = 64 * 1024;
-constexpr std::size_t kMaxClients = 16;
-constexpr auto kClientTimeout = std::chrono::seconds(10);
+constexpr int kBacklog = 64;
+constexpr int kAcceptsPerServe = 64;
 
 bool MakeAddress(const std::string& path, sockaddr_un& address) {
     address = {};
@@ -33,13 +34,15 @@ sockaddr* AsSockaddr(sockaddr_un& address) {
     return reinterpret_cast<sockaddr*>(&address);
 }
 
-// Whether a process answers on the socket at `path` (errno tells why not).
+// Whether a process answers on the socket at `path` (errno tells why not). Without blocking: a
+// listener whose queue is full counts as one.
 bool SomeoneListens(sockaddr_un& address) {
-    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (probe < 0) {
         return false;
     }
-    const bool answered = connect(probe, AsSockaddr(address), sizeof address) == 0;
+    const bool answered =
+        connect(probe, AsSockaddr(address), sizeof address) == 0 || errno == EAGAIN;
     const int error = errno;
     close(probe);
     errno = error;
@@ -53,11 +56,12 @@ std::string ParentFolder(const std::string& path) {
 
 }  // namespace
 
-ControlServer::ControlServer(std::string path) : m_path(std::move(path)) {}
+ControlServer::ControlServer(std::string path, SocketFolder folder, ControlLimits limits)
+    : m_path(std::move(path)), m_folder(folder), m_limits(limits) {}
 
 ControlServer::~ControlServer() {
-    for (const Client& client : m_clients) {
-        close(client.fd);
+    for (const Connection& connection : m_connections) {
+        close(connection.fd);
     }
     if (m_listenFd < 0) {
         return;
@@ -77,15 +81,25 @@ std::string ControlServer::Listen() {
     if (!MakeAddress(m_path, address)) {
         return "socket path '" + m_path + "' is empty or too long";
     }
-    if (const std::string folder = ParentFolder(m_path); !folder.empty()) {
-        mkdir(folder.c_str(), 0700);  // the usual folders exist; a private fallback may not
+    const std::string folder = ParentFolder(m_path);
+    if (m_folder == SocketFolder::PrivateFallback) {
+        if (std::string problem = MakePrivateFolder(folder); !problem.empty()) {
+            return problem + "; running without live control";
+        }
+    } else if (!folder.empty()) {
+        mkdir(folder.c_str(), 0700);  // a missing folder of the user's choice; bind tells
     }
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return std::string("cannot create a socket: ") + std::strerror(errno);
     }
-    // On Linux the socket file takes the mode of the socket: private from the start.
-    fchmod(fd, 0600);
+    // On Linux the socket file takes the mode of the socket: private from the start, and
+    // never changed by name afterwards (a name can be made to lead elsewhere).
+    if (fchmod(fd, 0600) != 0) {
+        const std::string reason = std::strerror(errno);
+        close(fd);
+        return "cannot make the socket private: " + reason;
+    }
     int bound = bind(fd, AsSockaddr(address), sizeof address);
     if (bound != 0 && errno == EADDRINUSE) {
         struct stat info {};
@@ -102,7 +116,7 @@ std::string ControlServer::Listen() {
         unlink(m_path.c_str());  // left behind by a process that has ended
         bound = bind(fd, AsSockaddr(address), sizeof address);
     }
-    if (bound != 0 || chmod(m_path.c_str(), 0600) != 0 || listen(fd, 8) != 0) {
+    if (bound != 0 || listen(fd, kBacklog) != 0) {
         const std::string reason = std::strerror(errno);
         close(fd);
         return "cannot listen on " + m_path + ": " + reason;
@@ -116,30 +130,23 @@ std::string ControlServer::Listen() {
     return {};
 }
 
-void ControlServer::AcceptClients() {
-    for (;;) {
+void ControlServer::AcceptWaiting() {
+    for (int n = 0; n < kAcceptsPerServe; ++n) {
         const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             return;  // nothing waiting (or a transient error: try again next time)
         }
-        if (m_clients.size() >= kMaxClients) {
-            close(fd);
-            continue;
-        }
-        m_clients.push_back({fd, {}, {}, false, std::chrono::steady_clock::now()});
+        m_connections.push_back({fd, std::chrono::steady_clock::now(), {}, {}, false});
     }
 }
 
-bool ControlServer::Receive(Client& client, const Handler& handle) {
+bool ControlServer::Receive(Connection& connection, const Handler& handle) {
     char buffer[4096];
     bool ended = false;
-    for (;;) {
-        const ssize_t count = recv(client.fd, buffer, sizeof buffer, 0);
+    while (connection.received.size() <= m_limits.maxRequestBytes) {
+        const ssize_t count = recv(connection.fd, buffer, sizeof buffer, 0);
         if (count > 0) {
-            client.received.append(buffer, static_cast<std::size_t>(count));
-            if (client.received.size() > kMaxRequestBytes) {
-                return false;
-            }
+            connection.received.append(buffer, static_cast<std::size_t>(count));
             continue;
         }
         if (count == 0) {
@@ -154,52 +161,74 @@ bool ControlServer::Receive(Client& client, const Handler& handle) {
         }
         break;
     }
-    auto newline = client.received.find('\n');
-    if (newline == std::string::npos) {
+    auto newline = connection.received.find('\n');
+    if (newline == std::string::npos && connection.received.size() <= m_limits.maxRequestBytes) {
         if (!ended) {
             return true;  // more to come
         }
-        if (client.received.empty()) {
+        if (connection.received.empty()) {
             return false;
         }
-        newline = client.received.size();  // a last line without its newline
+        newline = connection.received.size();  // a last line without its newline
     }
-    client.reply = handle(client.received.substr(0, newline)) + "\n";
-    client.answered = true;
+    if (newline == std::string::npos || newline > m_limits.maxRequestBytes) {
+        connection.reply = ErrorReplyLine("the request is longer than " +
+                                          std::to_string(m_limits.maxRequestBytes) + " bytes");
+    } else {
+        connection.reply = handle(connection.received.substr(0, newline));
+    }
+    connection.reply += "\n";
+    connection.received.clear();
+    connection.answered = true;
     return true;
 }
 
-bool ControlServer::SendReply(Client& client) {
-    while (!client.reply.empty()) {
-        const ssize_t sent =
-            send(client.fd, client.reply.data(), client.reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+bool ControlServer::SendReply(Connection& connection) {
+    while (!connection.reply.empty()) {
+        const ssize_t sent = send(connection.fd, connection.reply.data(), connection.reply.size(),
+                                  MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0) {
             return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
         }
-        client.reply.erase(0, static_cast<std::size_t>(sent));
+        connection.reply.erase(0, static_cast<std::size_t>(sent));
     }
     return false;  // all sent
+}
+
+bool ControlServer::Progress(Connection& connection, const Handler& handle) {
+    if (!connection.answered && !Receive(connection, handle)) {
+        return false;
+    }
+    return !connection.answered || SendReply(connection);
+}
+
+void ControlServer::DropOldestWaiting() {
+    while (m_connections.size() > m_limits.maxConnections) {
+        auto oldest = std::find_if(m_connections.begin(), m_connections.end(),
+                                   [](const Connection& c) { return !c.answered; });
+        if (oldest == m_connections.end()) {
+            oldest = m_connections.begin();
+        }
+        close(oldest->fd);
+        m_connections.erase(oldest);
+    }
 }
 
 void ControlServer::Serve(const Handler& handle) {
     if (m_listenFd < 0) {
         return;
     }
-    AcceptClients();
+    AcceptWaiting();
     const auto now = std::chrono::steady_clock::now();
-    std::erase_if(m_clients, [&](Client& client) {
-        bool keep = now - client.since < kClientTimeout;
-        if (keep && !client.answered) {
-            keep = Receive(client, handle);
-        }
-        if (keep && client.answered) {
-            keep = SendReply(client);
-        }
+    std::erase_if(m_connections, [&](Connection& connection) {
+        const bool keep =
+            now - connection.accepted < m_limits.deadline && Progress(connection, handle);
         if (!keep) {
-            close(client.fd);
+            close(connection.fd);
         }
         return !keep;
     });
+    DropOldestWaiting();
 }
 
 }  // namespace nb800sim

@@ -98,6 +98,20 @@ int32_t WriteUnitTable(const char* name, std::initializer_list<int64_t> args, co
     });
 }
 
+// The panel gives each group row the length 4, yet a row holds up to six channels ended by 0.
+// As the unit does, the row is taken up to its first 0 or its sixth entry, whatever the length
+// says, and no byte past either is read.
+nb800sim::GroupList TakeGroupRow(const uint8_t* buffer) {
+    nb800sim::GroupList row{};
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        row[i] = buffer[i];
+        if (row[i] == 0) {
+            break;
+        }
+    }
+    return row;
+}
+
 }  // namespace
 
 int32_t GetNumDevicesConnected(void) {
@@ -277,11 +291,15 @@ int32_t GetGrouping(int32_t device, int32_t group, uint8_t* buffer, int32_t leng
 }
 
 int32_t SetGrouping(int32_t device, int32_t group, uint8_t* buffer, int32_t length) {
-    return WriteUnitTable<uint8_t, nb800sim::kGroupListLength>(
-        "SetGrouping", {device, group, length}, buffer, length, "members",
-        [&](nb800sim::SimulatedUnits& units, std::span<const uint8_t> members) {
-            return units.SetGroup(device, group, members);
-        });
+    return RunEntryPoint("SetGrouping", {device, group, length},
+                         [&](SimSession& session, CallLine& line) {
+                             if (buffer == nullptr || length <= 0) {
+                                 return false;
+                             }
+                             const nb800sim::GroupList row = TakeGroupRow(buffer);
+                             line.Out("members", [&] { return ListText(row); });
+                             return session.Units().SetGroup(device, group, row);
+                         });
 }
 
 int32_t GetTTLSequencing(int32_t device, uint8_t* buffer, int32_t length) {

@@ -13,7 +13,8 @@ std::string SavedSettingsPath(const std::string& stateDir, const SimUnit& unit);
 
 // Both return an empty string on success, else one line saying what went wrong.
 std::string SaveUnitSettings(const std::string& stateDir, const SimUnit& unit);
-// A unit without a saved file keeps its settings; so does one whose file is unreadable.
+// A unit without a saved file keeps its settings; so does one whose file cannot be used (not a
+// regular file, over 1 MiB, malformed), which is reported.
 std::string RestoreUnitSettings(const std::string& stateDir, SimUnit& unit);
 
 }  // namespace nb800sim

@@ -1,10 +1,9 @@
 #include "sim/Scenario.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "sim/DefaultUnit.h"
+#include "sim/InputFile.h"
 #include "sim/UnitJson.h"
 
 namespace nb800sim {
@@ -61,13 +60,11 @@ ScenarioResult ParseScenario(const std::string& text) {
 }
 
 ScenarioResult LoadScenarioFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return {DefaultScenario(), path + ": cannot be read"};
+    const InputFile file = ReadInputFile(path);
+    if (file.status != InputFile::Status::Read) {
+        return {DefaultScenario(), file.error};
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    ScenarioResult result = ParseScenario(text.str());
+    ScenarioResult result = ParseScenario(file.text);
     if (!result.error.empty()) {
         result.error = path + ": " + result.error;
     }

@@ -28,18 +28,20 @@ std::string StateDirFromEnvironment() {
 
 }  // namespace
 
-std::string SocketPathFromEnvironment() {
+SocketLocation SocketFromEnvironment() {
     if (std::string path = Env("NB800_SIM_SOCKET"); !path.empty()) {
-        return path;
+        return {path, SocketFolder::UserChosen};
     }
     if (std::string dir = Env("XDG_RUNTIME_DIR"); !dir.empty()) {
-        return dir + "/nb800-sim.sock";
+        return {dir + "/nb800-sim.sock", SocketFolder::UserChosen};
     }
-    return "/tmp/nb800-sim-" + std::to_string(getuid()) + "/nb800-sim.sock";
+    return {"/tmp/nb800-sim-" + std::to_string(geteuid()) + "/nb800-sim.sock",
+            SocketFolder::PrivateFallback};
 }
 
 SimConfig ConfigFromEnvironment() {
-    return {Env("NB800_SIM_SCENARIO"), StateDirFromEnvironment(), SocketPathFromEnvironment(),
+    const SocketLocation socket = SocketFromEnvironment();
+    return {Env("NB800_SIM_SCENARIO"), StateDirFromEnvironment(), socket.path, socket.folder,
             Env("NB800_SIM_CALL_LOG")};
 }
 

@@ -49,7 +49,8 @@ void SimSession::Refresh() {
     if (!m_listenTried) {
         m_listenTried = true;
         if (!m_config.socketPath.empty()) {
-            auto server = std::make_unique<ControlServer>(m_config.socketPath);
+            auto server =
+                std::make_unique<ControlServer>(m_config.socketPath, m_config.socketFolder);
             if (std::string error = server->Listen(); !error.empty()) {
                 Report(error);
             } else {

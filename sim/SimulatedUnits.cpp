@@ -142,7 +142,9 @@ bool SimulatedUnits::SetGroup(int device, int group, std::span<const uint8_t> me
     if (unit == nullptr || group < 1 || group > kGroups || members.empty()) {
         return false;
     }
-    const auto used = members.first(std::min<std::size_t>(members.size(), kGroupListLength));
+    auto used = members.first(std::min<std::size_t>(members.size(), kGroupListLength));
+    const auto end = std::find(used.begin(), used.end(), uint8_t{0});
+    used = used.first(static_cast<std::size_t>(end - used.begin()));
     if (std::any_of(used.begin(), used.end(), [](uint8_t n) { return n > kChannels; })) {
         return false;
     }

@@ -40,7 +40,8 @@ public:
     // number refuses the whole call.
     bool SetTtlSequence(int device, std::span<const uint8_t> sequence);
     bool SetTtlTimeouts(int device, std::span<const uint16_t> timeouts);
-    // Group 1..4; members 0..6. The list is replaced: entries past the given length become 0.
+    // Group 1..4; members 1..6, taken up to the first 0 (at most six). The list is replaced:
+    // the entries after the members become 0.
     bool SetGroup(int device, int group, std::span<const uint8_t> members);
     bool SetGroupingEnabled(int device, uint8_t enabled);
 

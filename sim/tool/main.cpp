@@ -1,6 +1,6 @@
 // nb800-sim: live control of the simulated unit inside a running panel (or test).
 #include <chrono>
-#include <cstring>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "sim/ControlClient.h"
 #include "sim/ControlCommands.h"
 #include "sim/SimEnvironment.h"
+#include "sim/TerminalText.h"
 
 namespace {
 
@@ -22,10 +23,15 @@ void PrintUsage(std::ostream& out) {
         << nb800sim::CommandHelp();
 }
 
-}  // namespace
+// One line on stderr; nothing in `problem` reaches the terminal as a control sequence.
+int Fail(int exitCode, const std::string& problem) {
+    std::cerr << "nb800-sim: " << nb800sim::TerminalSafe(problem, nb800sim::Newlines::Escape)
+              << "\n";
+    return exitCode;
+}
 
-int main(int argc, char** argv) {
-    std::string socketPath = nb800sim::SocketPathFromEnvironment();
+int Run(int argc, char** argv) {
+    std::string socketPath = nb800sim::SocketFromEnvironment().path;
     std::chrono::milliseconds timeout(3000);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
@@ -35,17 +41,24 @@ int main(int argc, char** argv) {
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(std::cout);
             return 0;
-        } else if (arg == "--socket" && i + 1 < argc) {
-            socketPath = argv[++i];
-        } else if (arg == "--timeout" && i + 1 < argc) {
-            const auto seconds = nb800sim::ParseNumber(argv[++i], 3600);
+        } else if (arg == "--socket" || arg == "--timeout") {
+            if (i + 1 >= argc) {
+                return Fail(kExitUsage, arg + (arg == "--socket" ? " needs a socket path"
+                                                                 : " needs a number of seconds"));
+            }
+            const std::string value = argv[++i];
+            if (arg == "--socket") {
+                socketPath = value;
+                continue;
+            }
+            const auto seconds = nb800sim::ParseNumber(value, 3600);
             if (!seconds || *seconds == 0) {
-                std::cerr << "nb800-sim: --timeout takes a number of seconds, 1..3600\n";
-                return kExitUsage;
+                return Fail(kExitUsage,
+                            "--timeout takes a number of seconds, 1..3600, not '" + value + "'");
             }
             timeout = std::chrono::seconds(*seconds);
         } else if (arg.rfind("--", 0) == 0) {
-            std::cerr << "nb800-sim: unknown option " << arg << "\n";
+            Fail(kExitUsage, "unknown option " + arg);
             PrintUsage(std::cerr);
             return kExitUsage;
         } else {
@@ -56,15 +69,31 @@ int main(int argc, char** argv) {
         PrintUsage(std::cerr);
         return kExitUsage;
     }
+    for (std::size_t n = 0; n < args.size(); ++n) {
+        if (!nb800sim::IsValidUtf8(args[n])) {
+            return Fail(kExitUsage, "word " + std::to_string(n + 1) + " of the command ('" +
+                                        args[n] + "') is not valid UTF-8");
+        }
+    }
     const nb800sim::ClientReply reply = nb800sim::SendCommand(socketPath, args, timeout);
     if (!reply.answered) {
-        std::cerr << "nb800-sim: " << reply.error << "\n";
-        return kExitUsage;
+        return Fail(kExitUsage, reply.error);
     }
     if (!reply.ok) {
-        std::cerr << "nb800-sim: " << reply.error << "\n";
-        return kExitRefused;
+        return Fail(kExitRefused, reply.error);
     }
-    std::cout << reply.output;
+    std::cout << nb800sim::TerminalSafe(reply.output, nb800sim::Newlines::Keep);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        return Fail(kExitUsage, std::string("unexpected failure: ") + error.what());
+    } catch (...) {
+        return Fail(kExitUsage, "unexpected failure");
+    }
 }

@@ -1,6 +1,10 @@
 // The exported entry points, called directly: what they write, where, and nothing else.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -130,7 +134,7 @@ TEST_F(EntryPoints, LedNamesNeverGoPastTheTwentyByteBuffers) {
 }
 
 TEST_F(EntryPoints, GroupingTakesLengthFourAndGivesLengthSixWithinTheirBuffers) {
-    uint8_t written[4] = {1, 2, 3, 4};  // exactly the four bytes the length allows
+    uint8_t written[6] = {1, 2, 3, 4, 0, 0};  // a row as the panel holds it
     ASSERT_EQ(SetGrouping(0, 2, written, 4), 1);
     uint8_t read[8];
     std::memset(read, kSentinel, sizeof read);
@@ -150,7 +154,70 @@ TEST_F(EntryPoints, GroupingTakesLengthFourAndGivesLengthSixWithinTheirBuffers) 
     EXPECT_EQ(GetGrouping(0, 0, read, 6), 0);
     EXPECT_EQ(GetGrouping(0, 5, read, 6), 0);
     EXPECT_EQ(GetGrouping(0, 1, nullptr, 6), 0);
+    EXPECT_EQ(SetGrouping(0, 1, nullptr, 4), 0);
 }
+
+// The panel sends each row with length 4, but a row holds up to six channels ended by 0: the
+// unit takes the row up to its first 0 or its sixth entry, and reads nothing past either.
+struct GroupRowCase {
+    const char* name;
+    std::vector<uint8_t> row;  // exactly the bytes the caller owns
+    int32_t length;
+    std::array<uint8_t, 6> stored;
+};
+
+void PrintTo(const GroupRowCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class GroupRows : public EntryPoints, public ::testing::WithParamInterface<GroupRowCase> {};
+
+// Bytes placed right before a page that may not be read: a read past them crashes the test.
+class GuardedBytes {
+public:
+    explicit GuardedBytes(const std::vector<uint8_t>& bytes) {
+        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        void* pages =
+            mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED || mprotect(static_cast<char*>(pages) + page, page, PROT_NONE)) {
+            std::abort();
+        }
+        m_pages = pages;
+        m_size = 2 * page;
+        m_bytes = static_cast<uint8_t*>(pages) + page - bytes.size();
+        std::copy(bytes.begin(), bytes.end(), m_bytes);
+    }
+    ~GuardedBytes() { munmap(m_pages, m_size); }
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+
+    uint8_t* Data() const { return m_bytes; }
+
+private:
+    void* m_pages = nullptr;
+    std::size_t m_size = 0;
+    uint8_t* m_bytes = nullptr;
+};
+
+TEST_P(GroupRows, AreTakenUpToTheirFirstZeroOrSixthEntry) {
+    const GuardedBytes row(GetParam().row);
+    ASSERT_EQ(SetGrouping(0, 3, row.Data(), GetParam().length), 1);
+    std::array<uint8_t, 6> read{};
+    ASSERT_EQ(GetGrouping(0, 3, read.data(), 6), 1);
+    EXPECT_EQ(read, GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupRows,
+    ::testing::Values(
+        GroupRowCase{"five_channels_length_four", {1, 2, 4, 5, 6, 0}, 4, {1, 2, 4, 5, 6, 0}},
+        GroupRowCase{"six_channels_length_four", {6, 5, 4, 3, 2, 1}, 4, {6, 5, 4, 3, 2, 1}},
+        GroupRowCase{"ended_early_by_zero", {3, 0}, 4, {3, 0, 0, 0, 0, 0}},
+        GroupRowCase{"what_follows_the_zero_is_not_taken", {2, 0, 5, 6}, 4, {2, 0, 0, 0, 0, 0}},
+        GroupRowCase{"empty_row", {0}, 4, {0, 0, 0, 0, 0, 0}},
+        GroupRowCase{"length_one_still_takes_the_row", {1, 2, 3, 0}, 1, {1, 2, 3, 0, 0, 0}},
+        GroupRowCase{"length_beyond_six_reads_six", {1, 2, 3, 4, 5, 6}, 100, {1, 2, 3, 4, 5, 6}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(EntryPoints, TriggerTablesTravelWhole) {
     uint8_t sequence[6] = {1, 0, 2, 3, 0, 6};
@@ -278,7 +345,7 @@ TEST_F(CallLogging, LogsEachCallWithArgumentsResultAndOutputs) {
               "GetLEDWaveLength(0) -> 1; values=[385,470,550,635,435,740]\n"
               "GetLEDWaveLength(0) -> 0\n"
               "DeviceActive(255) -> 0\n"
-              "SetGrouping(0, 1, 4) -> 1; members=[6,0,0,0]\n"
+              "SetGrouping(0, 1, 4) -> 1; members=[6,0,0,0,0,0]\n"
               "GetUnitStatus(0) -> 1; status=[0x0060,0x0060,0x0060,0x0060,0x0060,0x0060] "
               "unitStatus=0x0002 triggerFlag=[0,0,0,0,0,0]\n");
 }

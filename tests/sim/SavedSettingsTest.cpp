@@ -67,6 +67,36 @@ TEST_F(SavedSettings, AnUnreadableFileIsReportedAndLeavesTheScenarioSettings) {
     EXPECT_EQ(Units().Attached(0)->channels[0].intensity, 500);
 }
 
+class UnusableSavedSettings : public SessionFixture,
+                              public ::testing::WithParamInterface<OddFile> {};
+
+TEST_P(UnusableSavedSettings, AreReportedAtOnceAndLeaveTheScenarioSettings) {
+    std::filesystem::create_directories(dir.Path("state"));
+    const std::string path = dir.Path("state/unit-A1234.json");
+    MakeOddFile(path, GetParam());
+    StartSession();
+    EXPECT_EQ(errors.str().rfind("nb800-sim: " + path + ": cannot be read (", 0), 0u)
+        << errors.str();
+    EXPECT_EQ(errors.str().find('\n'), errors.str().size() - 1);  // one line
+    EXPECT_EQ(Units().Attached(0)->channels[0].intensity, 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnusableSavedSettings,
+                         ::testing::Values(OddFile::Fifo, OddFile::EndlessDevice, OddFile::Folder,
+                                           OddFile::OverOneMiB),
+                         [](const auto& kind) { return std::string(OddFileName(kind.param)); });
+
+TEST_F(SavedSettings, ALeftoverOfAnEarlierSaveInTheWayIsReplaced) {
+    std::filesystem::create_directories(dir.Path("state"));
+    MakeOddFile(dir.Path("state/unit-A1234.json.new"), OddFile::Fifo);
+    StartSession();
+    ASSERT_EQ(SetIntensityLevel(0, 7, 7, 7, 7, 7, 7), 1);
+    EXPECT_EQ(SaveUserSettings(0), 1);
+    EXPECT_EQ(errors.str(), "");
+    StartSession();
+    EXPECT_EQ(Units().Attached(0)->channels[0].intensity, 7);
+}
+
 TEST_F(SavedSettings, ASaveThatCannotBeWrittenFailsAndSaysWhy) {
     WriteFile(dir.Path("state"), "a file where the folder should be");
     StartSession();

@@ -8,6 +8,7 @@
 #include "sim/SimulatedUnits.h"
 #include "sim/StateReport.h"
 #include "sim/UnitJson.h"
+#include "tests/sim/SimTestSupport.h"
 
 namespace nb800sim {
 namespace {
@@ -168,6 +169,26 @@ TEST(LoadScenarioFile, AMissingFileIsNamedInTheError) {
     EXPECT_NE(result.error.find("/nonexistent/nb800/scenario.json"), std::string::npos);
     EXPECT_TRUE(result.units[0].has_value());
 }
+
+class UnusableScenarioFile : public ::testing::TestWithParam<test::OddFile> {};
+
+// A FIFO, a device or a huge file is reported at once like an unreadable file, and the
+// simulation starts with the default unit.
+TEST_P(UnusableScenarioFile, IsRefusedAtOnceWithTheDefaultUnits) {
+    const test::TempDir dir;
+    const std::string path = dir.Path("scenario.json");
+    test::MakeOddFile(path, GetParam());
+    const ScenarioResult result = LoadScenarioFile(path);
+    EXPECT_EQ(result.error.rfind(path + ": cannot be read (", 0), 0u) << result.error;
+    EXPECT_EQ(result.error.find('\n'), std::string::npos);
+    EXPECT_EQ(StateReportJson(SimulatedUnits(result.units)),
+              StateReportJson(SimulatedUnits(DefaultScenario())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnusableScenarioFile,
+                         ::testing::Values(test::OddFile::Fifo, test::OddFile::EndlessDevice,
+                                           test::OddFile::Folder, test::OddFile::OverOneMiB),
+                         [](const auto& kind) { return std::string(OddFileName(kind.param)); });
 
 }  // namespace
 }  // namespace nb800sim

@@ -5,14 +5,19 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -55,12 +60,70 @@ inline void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+// A client socket connected to `path` without blocking, or -1.
+inline int ConnectWithoutBlocking(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Things found where a readable file is expected.
+enum class OddFile { Fifo, EndlessDevice, Folder, OverOneMiB };
+
+inline const char* OddFileName(OddFile kind) {
+    switch (kind) {
+        case OddFile::Fifo:
+            return "fifo";
+        case OddFile::EndlessDevice:
+            return "endless_device";
+        case OddFile::Folder:
+            return "folder";
+        case OddFile::OverOneMiB:
+            return "over_one_mib";
+    }
+    return "?";
+}
+
+inline void PrintTo(OddFile kind, std::ostream* out) {
+    *out << OddFileName(kind);
+}
+
+// Puts such a thing at `path`. The file over 1 MiB is valid JSON ("{}" and spaces).
+inline void MakeOddFile(const std::string& path, OddFile kind) {
+    bool made = false;
+    switch (kind) {
+        case OddFile::Fifo:
+            made = mkfifo(path.c_str(), 0600) == 0;
+            break;
+        case OddFile::EndlessDevice:
+            made = symlink("/dev/zero", path.c_str()) == 0;
+            break;
+        case OddFile::Folder:
+            made = mkdir(path.c_str(), 0700) == 0;
+            break;
+        case OddFile::OverOneMiB:
+            WriteFile(path, "{}" + std::string(1024 * 1024, ' '));
+            made = std::filesystem::file_size(path) == 1024 * 1024 + 2;
+            break;
+    }
+    if (!made) {
+        std::abort();
+    }
+}
+
 struct ToolRun {
     int exitCode = -1;  // -1: did not end in time and was killed
     std::string out;
     std::string err;
 };
 
+#ifdef NB800_SIM_TOOL
 // Runs the tool with `args`, calling `poll` every few milliseconds until it ends.
 inline ToolRun RunTool(const TempDir& dir, const std::vector<std::string>& args,
                        const std::function<void()>& poll,
@@ -109,5 +172,6 @@ inline ToolRun RunTool(const TempDir& dir, const std::vector<std::string>& args,
     run.err = ReadFile(errPath);
     return run;
 }
+#endif
 
 }  // namespace nb800sim::test

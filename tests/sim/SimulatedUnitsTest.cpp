@@ -134,7 +134,7 @@ TEST_F(SimulatedUnitsTest, TtlSequenceTakesOnlyValidNumbersAndOnlyTheGivenLength
     EXPECT_FALSE(units.SetTtlSequence(0, {}));
 }
 
-TEST_F(SimulatedUnitsTest, GroupListIsReplacedUpToItsLength) {
+TEST_F(SimulatedUnitsTest, GroupListIsReplacedUpToItsLengthOrFirstZero) {
     const uint8_t members[] = {1, 2, 3, 4, 5, 6};
     ASSERT_TRUE(units.SetGroup(0, 2, members));
     EXPECT_EQ(Unit0().groups[1], (GroupList{1, 2, 3, 4, 5, 6}));
@@ -142,6 +142,9 @@ TEST_F(SimulatedUnitsTest, GroupListIsReplacedUpToItsLength) {
     EXPECT_EQ(Unit0().groups[1], (GroupList{1, 2, 3, 4, 0, 0}));
     const uint8_t badMember[] = {1, 7, 0, 0};
     EXPECT_FALSE(units.SetGroup(0, 2, badMember));
+    const uint8_t endedEarly[] = {5, 0, 3, 7};  // nothing after the 0 counts
+    ASSERT_TRUE(units.SetGroup(0, 1, endedEarly));
+    EXPECT_EQ(Unit0().groups[0], (GroupList{5, 0, 0, 0, 0, 0}));
     EXPECT_FALSE(units.SetGroup(0, 0, members));
     EXPECT_FALSE(units.SetGroup(0, 5, members));
     EXPECT_EQ(Unit0().groups[1], (GroupList{1, 2, 3, 4, 0, 0}));
