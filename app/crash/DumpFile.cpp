@@ -8,18 +8,44 @@
 
 namespace nb800::crash {
 
+namespace {
+
+constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
+
+// A directory that does not let the old entry go (no write permission, or sticky and the entry
+// is someone else's) may still hold a dump of this user's own: a regular file with no other
+// name is rewritten in place. Anything else there is left alone.
+int ReuseOwnDumpFile() {
+    const int fd =
+        openat(AT_FDCWD, kDumpFileName, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+        info.st_nlink != 1 || fchmod(fd, kOwnerReadWrite) != 0 || ftruncate(fd, 0) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
 int CreateDumpFile() {
+    if (unlinkat(AT_FDCWD, kDumpFileName, 0) != 0 && errno != ENOENT) {
+        return ReuseOwnDumpFile();
+    }
     // O_EXCL with O_NOFOLLOW: never write through a link, into a FIFO or into a file that
     // someone else linked under this name; only a file this call creates is written.
-    unlinkat(AT_FDCWD, kDumpFileName, 0);
     const int fd =
         openat(AT_FDCWD, kDumpFileName,
-               O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+               O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kOwnerReadWrite);
     if (fd < 0) {
         return -1;
     }
     // The dump holds memory of the process: readable by its owner only, whatever the umask.
-    fchmod(fd, S_IRUSR | S_IWUSR);
+    fchmod(fd, kOwnerReadWrite);
     return fd;
 }
 

@@ -10,8 +10,9 @@ namespace nb800::crash {
 inline constexpr const char* kDumpFileName = "crashdump.dmp";
 
 // Removes whatever entry has the dump's name in the current directory (a link is removed, not
-// followed) and creates a new file there, owner read and write only. -1 when the directory
-// does not allow it, or when something else takes the name in between.
+// followed) and creates a new file there, owner read and write only. When the directory keeps
+// the old entry, only a regular file of the process's own user with no other name is reused,
+// emptied. -1 when none of this is possible, or when something else takes the name in between.
 int CreateDumpFile();
 
 class DumpFile {
