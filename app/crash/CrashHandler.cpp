@@ -17,6 +17,7 @@ using namespace nb800::crash;
 namespace {
 
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+std::atomic<bool> g_installed{false};
 constexpr int kRequestSignals[] = {SIGABRT, SIGINT, SIGTERM};
 
 bool IsFaultSignal(int signalNumber) {
@@ -78,8 +79,7 @@ void InstallSignalHandler(int signalNumber) {
 CCrashHandler::~CCrashHandler() = default;
 
 void CCrashHandler::Install() {
-    static std::atomic<bool> installed{false};
-    if (installed.exchange(true)) {
+    if (g_installed.exchange(true)) {
         return;
     }
     if (PrepareWorkspace()) {
@@ -129,7 +129,10 @@ void CCrashHandler::OnPureVirtualCall() {
 
 // Replaces the run-time library's own, which prints a message before it terminates: a pure
 // virtual call goes straight to the handler. Defined beside Install so that every program that
-// installs the handler links this one.
+// installs the handler links this one. Before Install it terminates as the library's would.
 extern "C" [[noreturn]] void __cxa_pure_virtual() {
+    if (!g_installed.load()) {
+        std::terminate();
+    }
     CCrashHandler::OnPureVirtualCall();
 }
