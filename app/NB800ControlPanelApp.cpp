@@ -16,6 +16,7 @@ int CNB800ControlPanelApp::InitInstance() {
     MessageBoxSeam messages;
     PanelEnvironment environment;
     environment.messages = &messages;
+    environment.installCrashHandler = true;
     CNB800ControlPanelDlg dialog(environment);
     dialog.OnInitDialog();
     // A failed start-up has closed the dialog already: it is not shown at all.

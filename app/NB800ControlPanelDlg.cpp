@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStyle>
 
+#include "app/crash/CrashHandler.h"
 #include "device/Binding.h"
 #include "model/PageNumber.h"
 #include "ui/CError.h"
@@ -42,6 +43,9 @@ CNB800ControlPanelDlg::CNB800ControlPanelDlg(const PanelEnvironment& environment
     m_hIcon = QIcon(QStringLiteral(":/skin/267-icon.svg"));
     m_pollTimer.setInterval(kPollPeriod);
     connect(&m_pollTimer, &QTimer::timeout, this, &CNB800ControlPanelDlg::OnTimer);
+    if (environment.installCrashHandler) {
+        CCrashHandler::Install();
+    }
 }
 
 CNB800ControlPanelDlg::~CNB800ControlPanelDlg() = default;

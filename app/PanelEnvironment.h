@@ -19,4 +19,7 @@ struct PanelEnvironment {
     // Pauses of the connect and read retries, in milliseconds. Empty: a pause that keeps the
     // window painting without starting another poll tick.
     std::function<void(int milliseconds)> pause;
+    // Whether the window installs the crash handler as it is built (the program does; a test
+    // keeps its own failure reports).
+    bool installCrashHandler = false;
 };

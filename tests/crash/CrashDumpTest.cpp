@@ -1,0 +1,189 @@
+// Each cause of failure ends the victim with exit code 1, silently, leaving one minidump whose
+// streams agree with each other and with the process that wrote it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <sstream>
+
+#include "CrashCauses.h"
+#include "ElfFileBuildId.h"
+#include "MinidumpReader.h"
+#include "VictimProcess.h"
+
+namespace nb800::crash::test {
+namespace {
+
+bool Covers(const MemoryDescriptor& range, uint64_t address) {
+    return address >= range.startOfMemoryRange &&
+           address - range.startOfMemoryRange < range.memory.dataSize;
+}
+
+// The [start, end) of the first line of a maps text that contains `needle`.
+bool FindMapsLine(const std::string& maps, const std::string& needle, uint64_t& start,
+                  uint64_t& end) {
+    std::istringstream lines(maps);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find(needle) != std::string::npos &&
+            std::sscanf(line.c_str(), "%" SCNx64 "-%" SCNx64, &start, &end) == 2) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class CrashDumpTest : public ::testing::TestWithParam<CrashCause> {
+protected:
+    void SetUp() override {
+        const CrashCause& cause = GetParam();
+        const VictimOutcome outcome = RunCause(cause, m_directory.Path(), &m_pid);
+        ASSERT_FALSE(outcome.timedOut) << "the victim hung";
+        ASSERT_TRUE(outcome.exited) << "the victim ended by signal " << outcome.signal;
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "");
+
+        const std::string path = (m_directory / "crashdump.dmp").string();
+        struct stat info {};
+        ASSERT_EQ(lstat(path.c_str(), &info), 0) << "no dump";
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        m_dump = MinidumpReader::Load(path);
+        ASSERT_TRUE(m_dump) << "the dump has no valid header and directory";
+    }
+
+    TemporaryDirectory m_directory;
+    pid_t m_pid = 0;
+    std::optional<MinidumpReader> m_dump;
+};
+
+TEST_P(CrashDumpTest, HasEachStreamOnceInsideTheFile) {
+    EXPECT_EQ(m_dump->Header().version & 0xffff, kMinidumpVersion);
+    for (StreamType type : {StreamType::ThreadList, StreamType::ModuleList, StreamType::MemoryList,
+                            StreamType::Exception, StreamType::SystemInfo, StreamType::MiscInfo,
+                            StreamType::LinuxProcStatus, StreamType::LinuxMaps}) {
+        SCOPED_TRACE(static_cast<uint32_t>(type));
+        EXPECT_EQ(m_dump->CountStreams(type), 1u);
+        EXPECT_TRUE(m_dump->Stream(type)) << "stream outside the file";
+    }
+}
+
+TEST_P(CrashDumpTest, ExceptionNamesTheFailingThreadAndTheSignal) {
+    const CrashCause& cause = GetParam();
+    const auto threads = m_dump->Threads();
+    const auto exception = m_dump->Exception();
+    ASSERT_TRUE(threads);
+    ASSERT_TRUE(exception);
+    ASSERT_EQ(threads->numberOfThreads, 1u);
+    EXPECT_EQ(exception->threadId, threads->thread.threadId);
+    if (cause.onMainThread) {
+        EXPECT_EQ(exception->threadId, static_cast<uint32_t>(m_pid));
+    }
+    EXPECT_EQ(exception->exceptionRecord.exceptionCode, static_cast<uint32_t>(cause.signal));
+    EXPECT_EQ(static_cast<int32_t>(exception->exceptionRecord.exceptionFlags), cause.code);
+    EXPECT_EQ(exception->threadContext.rva, threads->thread.threadContext.rva);
+
+    const auto context = m_dump->Context(exception->threadContext);
+    ASSERT_TRUE(context);
+    const uint64_t address = exception->exceptionRecord.exceptionAddress;
+    switch (cause.address) {
+        case FaultAddress::NullRecordField:
+            EXPECT_EQ(address, 16u);
+            break;
+        case FaultAddress::InstructionPointer:
+            EXPECT_EQ(address, context->rip);
+            break;
+        case FaultAddress::InMemfdMapping: {
+            uint64_t start = 0;
+            uint64_t end = 0;
+            ASSERT_TRUE(FindMapsLine(m_dump->Text(StreamType::LinuxMaps), "/memfd:crash-victim",
+                                     start, end));
+            EXPECT_GE(address, start);
+            EXPECT_LT(address, end);
+            break;
+        }
+        case FaultAddress::Unchecked:
+            break;
+    }
+}
+
+TEST_P(CrashDumpTest, ContextAndStackDescribeTheFailingThread) {
+    const auto threads = m_dump->Threads();
+    ASSERT_TRUE(threads);
+    const auto context = m_dump->Context(threads->thread.threadContext);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->contextFlags & (kContextControl | kContextInteger),
+              kContextControl | kContextInteger);
+    EXPECT_NE(context->rip, 0u);
+    EXPECT_NE(context->segCs, 0u);
+
+    const MemoryDescriptor& stack = threads->thread.stack;
+    const bool justAboveOverflow = GetParam().overflowsStack &&
+                                   context->rsp < stack.startOfMemoryRange &&
+                                   stack.startOfMemoryRange - context->rsp < 64 * 1024;
+    EXPECT_TRUE(Covers(stack, context->rsp) || justAboveOverflow)
+        << std::hex << "rsp " << context->rsp << " stack " << stack.startOfMemoryRange << " + "
+        << stack.memory.dataSize;
+    EXPECT_GT(stack.memory.dataSize, 0u);
+    EXPECT_TRUE(m_dump->Bytes(stack.memory)) << "stack bytes outside the file";
+
+    const auto ranges = m_dump->MemoryRanges();
+    ASSERT_TRUE(ranges);
+    EXPECT_TRUE(std::any_of(ranges->begin(), ranges->end(), [&](const MemoryDescriptor& range) {
+        return range.startOfMemoryRange == stack.startOfMemoryRange &&
+               range.memory.rva == stack.memory.rva &&
+               range.memory.dataSize == stack.memory.dataSize;
+    })) << "the memory list lacks the thread's stack";
+}
+
+TEST_P(CrashDumpTest, ModulesNameTheVictimWithItsBuildIdAndHoldTheFailingCode) {
+    const auto modules = m_dump->Modules();
+    ASSERT_TRUE(modules);
+    const std::string victim = std::filesystem::canonical(VictimPath()).string();
+    const auto found =
+        std::find_if(modules->begin(), modules->end(),
+                     [&](const DumpModule& module) { return module.name == victim; });
+    ASSERT_NE(found, modules->end()) << "the victim is not in the module list";
+    EXPECT_EQ(found->cvSignature, kCvSignatureElfBuildId);
+    EXPECT_FALSE(found->buildId.empty());
+    EXPECT_EQ(found->buildId, ElfFileBuildId(victim));
+
+    const auto threads = m_dump->Threads();
+    ASSERT_TRUE(threads);
+    const auto context = m_dump->Context(threads->thread.threadContext);
+    ASSERT_TRUE(context);
+    EXPECT_TRUE(std::any_of(modules->begin(), modules->end(), [&](const DumpModule& module) {
+        return context->rip >= module.record.baseOfImage &&
+               context->rip - module.record.baseOfImage < module.record.sizeOfImage;
+    })) << "rip lies in no listed module";
+}
+
+TEST_P(CrashDumpTest, SystemAndProcessStreamsDescribeThisMachineAndProcess) {
+    const auto system = m_dump->SystemInfo();
+    ASSERT_TRUE(system);
+    EXPECT_EQ(system->processorArchitecture, kProcessorArchitectureAmd64);
+    EXPECT_EQ(system->platformId, kPlatformIdLinux);
+    EXPECT_GE(system->numberOfProcessors, 1u);
+    const auto osText = m_dump->String(system->csdVersionRva);
+    ASSERT_TRUE(osText);
+    EXPECT_EQ(osText->rfind("Linux ", 0), 0u) << *osText;
+
+    const auto misc = m_dump->MiscInfo();
+    ASSERT_TRUE(misc);
+    EXPECT_EQ(misc->processId, static_cast<uint32_t>(m_pid));
+    EXPECT_NE(
+        m_dump->Text(StreamType::LinuxProcStatus).find("\nPid:\t" + std::to_string(m_pid) + "\n"),
+        std::string::npos);
+    EXPECT_NE(
+        m_dump->Text(StreamType::LinuxMaps).find(std::filesystem::canonical(VictimPath()).string()),
+        std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCause, CrashDumpTest, ::testing::ValuesIn(kCrashCauses),
+                         [](const auto& testCase) { return TestNameOf(testCase.param); });
+
+}  // namespace
+}  // namespace nb800::crash::test
