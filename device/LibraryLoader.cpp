@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "device/VersionNoteEmbed.h"
-
 namespace nb800 {
 
 namespace {
@@ -74,13 +72,13 @@ BindResult BindDeviceLibraryFile(const std::optional<QString>& path) {
     }
     const std::string filePath = QFile::encodeName(*path).toStdString();
 
-    const std::optional<std::vector<uint8_t>> note = ReadVersionNote(filePath);
+    const std::optional<VersionNoteDescriptor> note = ReadVersionNote(filePath);
     if (!note) {
         result.failure = BindFailure::NoVersionInformation;
         return result;
     }
-    const std::optional<FileVersion> version = ParseFixedFileInfo(*note);
-    if (note->size() != kFixedFileInfoSize || !version) {
+    const std::optional<FileVersion> version = ParseFixedFileInfo(note->bytes, note->byteOrder);
+    if (!version) {
         result.failure = BindFailure::BadVersionBlock;
         return result;
     }

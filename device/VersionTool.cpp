@@ -29,11 +29,11 @@ int main(int argc, char** argv) {
     if (!note) {
         return Fail(path + ": no version information");
     }
-    if (note->size() != nb800::kFixedFileInfoSize) {
-        return Fail(path + ": version block is " + std::to_string(note->size()) + " bytes, not " +
-                    std::to_string(nb800::kFixedFileInfoSize));
+    if (note->bytes.size() != nb800::kFixedFileInfoSize) {
+        return Fail(path + ": version block is " + std::to_string(note->bytes.size()) +
+                    " bytes, not " + std::to_string(nb800::kFixedFileInfoSize));
     }
-    const auto version = nb800::ParseFixedFileInfo(*note);
+    const auto version = nb800::ParseFixedFileInfo(note->bytes, note->byteOrder);
     if (!version) {
         return Fail(path + ": version block has no valid signature");
     }
