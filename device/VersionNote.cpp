@@ -291,50 +291,58 @@ private:
     std::vector<NoteRegion> m_noteSegments;
 };
 
-// Reads a whole regular file of at most kMaxVersionFileSize bytes.
-std::optional<std::vector<uint8_t>> ReadSmallRegularFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    std::optional<std::vector<uint8_t>> contents;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-        static_cast<uint64_t>(info.st_size) <= kMaxVersionFileSize) {
-        std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-        size_t filled = 0;
-        bool failed = false;
-        while (filled < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                failed = true;
-                break;
-            }
-            if (n == 0) {
-                break;  // the file shrank meanwhile: judge what is there
-            }
-            filled += static_cast<size_t>(n);
+// Reads `size` bytes, fewer if the file shrank meanwhile; false on a read error.
+bool ReadUpTo(int fd, size_t size, std::vector<uint8_t>& bytes) {
+    bytes.resize(size);
+    size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
-        if (!failed) {
-            bytes.resize(filled);
-            contents = std::move(bytes);
+        if (n < 0) {
+            return false;
         }
+        if (n == 0) {
+            break;  // the file shrank meanwhile: judge what is there
+        }
+        filled += static_cast<size_t>(n);
     }
-    ::close(fd);
-    return contents;
+    bytes.resize(filled);
+    return true;
 }
 
 }  // namespace
 
+VersionFile ReadVersionFile(const std::string& path) {
+    VersionFile file;
+    // O_NONBLOCK: opening a FIFO or a device must not wait for a writer or a line. It changes
+    // nothing for reading a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return file;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+        file.status = VersionFileStatus::CannotOpen;
+    } else if (static_cast<uint64_t>(info.st_size) > kMaxVersionFileSize) {
+        file.status = VersionFileStatus::TooLarge;
+    } else if (!ReadUpTo(fd, static_cast<size_t>(info.st_size), file.bytes)) {
+        file.status = VersionFileStatus::ReadFailed;
+        file.bytes.clear();
+    } else {
+        file.status = VersionFileStatus::Read;
+    }
+    ::close(fd);
+    return file;
+}
+
 std::optional<VersionNoteDescriptor> ReadVersionNote(const std::string& path) {
-    const auto contents = ReadSmallRegularFile(path);
-    if (!contents) {
+    const VersionFile file = ReadVersionFile(path);
+    if (file.status != VersionFileStatus::Read) {
         return std::nullopt;
     }
-    return ReadVersionNoteFromImage(*contents);
+    return ReadVersionNoteFromImage(file.bytes);
 }
 
 std::optional<VersionNoteDescriptor> ReadVersionNoteFromImage(std::span<const uint8_t> file) {

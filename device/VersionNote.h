@@ -10,6 +10,21 @@
 
 namespace nb800 {
 
+inline constexpr uint64_t kMaxVersionFileSize = uint64_t{64} * 1024 * 1024;
+
+enum class VersionFileStatus { Read, CannotOpen, TooLarge, ReadFailed };
+
+struct VersionFile {
+    VersionFileStatus status = VersionFileStatus::CannotOpen;
+    std::vector<uint8_t> bytes;  // the whole file, when status is Read
+};
+
+// Reads a whole regular file of at most kMaxVersionFileSize bytes through one descriptor.
+// Opening never waits, so a FIFO without a writer or a device returns at once. Anything but a
+// regular file (a FIFO, a device, a folder, a socket), also behind a symbolic link, is refused
+// as CannotOpen before a byte is read, like a file that is absent or may not be read.
+VersionFile ReadVersionFile(const std::string& path);
+
 // The byte order of an ELF file, in which its headers, its notes and the version block in its
 // note are stored.
 enum class ByteOrder { LittleEndian, BigEndian };
@@ -32,9 +47,8 @@ struct VersionNoteDescriptor {
 // the end of the file. The sections are searched first (SHT_NOTE); when they hold no such note,
 // or the file has none, the PT_NOTE segments are.
 //
-// ReadVersionNote reads only regular files of at most kMaxVersionFileSize bytes; anything else
-// has no version information.
-inline constexpr uint64_t kMaxVersionFileSize = uint64_t{64} * 1024 * 1024;
+// ReadVersionNote reads only what ReadVersionFile reads whole; anything else has no version
+// information.
 std::optional<VersionNoteDescriptor> ReadVersionNote(const std::string& path);
 std::optional<VersionNoteDescriptor> ReadVersionNoteFromImage(std::span<const uint8_t> file);
 

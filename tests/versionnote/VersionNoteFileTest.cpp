@@ -2,6 +2,7 @@
 // truncation of a real library, randomly damaged copies of it, and files it must not read.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <ostream>
 
@@ -13,6 +14,7 @@
 #include "device/VersionNote.h"
 #include "device/VersionNoteEmbed.h"
 #include "tests/versionnote/ElfImageBuilder.h"
+#include "tests/versionnote/HangGuard.h"
 
 // The embed macro, in an executable this time.
 NB800_EMBED_VERSION_NOTE(3, 4, 5, 6);
@@ -202,11 +204,56 @@ TEST_F(UnreadableFiles, SizeLimitIsInclusive) {
     EXPECT_EQ(ReadVersionNote(VersionedFileOfSize(kMaxVersionFileSize + 1)), std::nullopt);
 }
 
-TEST_F(UnreadableFiles, GiveNoVersion) {
+TEST_F(UnreadableFiles, GiveNoVersionAtOnce) {
+    const fs::path fifo = m_dir / "fifo.so";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, m_dir / "link-to-fifo.so");
+    const HangGuard guard(30);  // a FIFO without a writer must not be waited on
+    EXPECT_EQ(ReadVersionNote(fifo.string()), std::nullopt);
+    EXPECT_EQ(ReadVersionNote((m_dir / "link-to-fifo.so").string()), std::nullopt);
     EXPECT_EQ(ReadVersionNote((m_dir / "absent.so").string()), std::nullopt);
     EXPECT_EQ(ReadVersionNote(m_dir.string()), std::nullopt);
     EXPECT_EQ(ReadVersionNote("/dev/zero"), std::nullopt);
     EXPECT_EQ(ReadVersionNote(""), std::nullopt);
+}
+
+TEST_F(UnreadableFiles, ReadVersionFileSaysWhy) {
+    const fs::path fifo = m_dir / "fifo.so";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, m_dir / "link-to-fifo.so");
+    fs::create_symlink(FakeLibrary("good-1.2.2"), m_dir / "link.so");
+    const struct {
+        std::string path;
+        VersionFileStatus status;
+    } cases[] = {
+        {fifo.string(), VersionFileStatus::CannotOpen},
+        {(m_dir / "link-to-fifo.so").string(), VersionFileStatus::CannotOpen},
+        {"/dev/zero", VersionFileStatus::CannotOpen},
+        {m_dir.string(), VersionFileStatus::CannotOpen},
+        {(m_dir / "absent.so").string(), VersionFileStatus::CannotOpen},
+        {"", VersionFileStatus::CannotOpen},
+        {VersionedFileOfSize(kMaxVersionFileSize + 1), VersionFileStatus::TooLarge},
+        {FakeLibrary("good-1.2.2"), VersionFileStatus::Read},
+        {(m_dir / "link.so").string(), VersionFileStatus::Read},
+    };
+    const HangGuard guard(30);
+    for (const auto& c : cases) {
+        const VersionFile file = ReadVersionFile(c.path);
+        EXPECT_EQ(file.status, c.status) << c.path;
+        if (c.status == VersionFileStatus::Read) {
+            EXPECT_EQ(file.bytes, ReadAll(c.path)) << c.path;
+        } else {
+            EXPECT_TRUE(file.bytes.empty()) << c.path;
+        }
+    }
+}
+
+TEST_F(UnreadableFiles, ASymbolicLinkToALibraryIsFollowed) {
+    const fs::path link = m_dir / "link.so";
+    fs::create_symlink(FakeLibrary("good-1.2.2"), link);
+    const auto note = ReadVersionNote(link.string());
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(note, ReadVersionNote(FakeLibrary("good-1.2.2")));
 }
 
 }  // namespace
