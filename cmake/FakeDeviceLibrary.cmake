@@ -6,12 +6,14 @@
 #     [NO_NOTE]                                   no version note at all
 #     [NOTE_SIZE <n>]                             a version note whose descriptor has n bytes
 #     [OMIT <entry point>...]                     entry points left unexported
+#     [BORROW <entry point>...]                   left unexported, but exported by a library
+#                                                 it depends on (found at run time)
 #     [MISSING_DEPENDENCY])                       needs a library absent at run time
 include_guard(GLOBAL)
 
 function(nb800_add_fake_device_library target)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "NO_NOTE;MISSING_DEPENDENCY" "OUTPUT_DIR;NOTE_SIZE"
-                          "VERSION;OMIT")
+                          "VERSION;OMIT;BORROW")
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "nb800_add_fake_device_library: unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
@@ -56,14 +58,34 @@ function(nb800_add_fake_device_library target)
         endif()
     endif()
 
+    file(READ ${root}/device/NB800Api.h api)
+    foreach(name ${ARG_OMIT} ${ARG_BORROW})
+        if(NOT api MATCHES "X\\(${name},")
+            message(FATAL_ERROR "nb800_add_fake_device_library(${target}): ${name} is no entry point")
+        endif()
+    endforeach()
+
+    if(ARG_BORROW)
+        # The lender exports only the borrowed names, from a folder the library's run path
+        # names; the library keeps it as a dependency although it uses nothing from it.
+        set(lender ${target}_lender)
+        add_library(${lender} SHARED ${fixtures}/FakeEntryPoints.cpp)
+        target_link_libraries(${lender} PRIVATE nb800_contract)
+        nb800_set_warnings(${lender})
+        list(JOIN ARG_BORROW "; " lent)
+        set(lender_script ${CMAKE_CURRENT_BINARY_DIR}/${lender}.map)
+        file(CONFIGURE OUTPUT ${lender_script} CONTENT "{ global: ${lent}; local: *; };\n")
+        target_link_options(${lender} PRIVATE "LINKER:--version-script=${lender_script}")
+        set_property(TARGET ${lender} APPEND PROPERTY LINK_DEPENDS ${lender_script})
+        set(lender_dir ${CMAKE_CURRENT_BINARY_DIR}/${lender})
+        set_target_properties(${lender} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${lender_dir})
+        target_link_options(${target} PRIVATE "LINKER:--no-as-needed" "LINKER:-rpath,${lender_dir}")
+        target_link_libraries(${target} PRIVATE ${lender})
+        list(APPEND ARG_OMIT ${ARG_BORROW})
+    endif()
+
     if(ARG_OMIT)
         # An exact name in `local` wins over the `global` wildcard.
-        file(READ ${root}/device/NB800Api.h api)
-        foreach(name ${ARG_OMIT})
-            if(NOT api MATCHES "X\\(${name},")
-                message(FATAL_ERROR "nb800_add_fake_device_library(${target}): ${name} is no entry point")
-            endif()
-        endforeach()
         list(JOIN ARG_OMIT "; " omitted)
         set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
         file(CONFIGURE OUTPUT ${script} CONTENT "{ global: *; local: ${omitted}; };\n")

@@ -1,11 +1,10 @@
 #include "device/LibraryLoader.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <QFile>
 #include <QFileInfo>
-
-#include "device/VersionNoteEmbed.h"
 
 namespace nb800 {
 
@@ -15,11 +14,33 @@ bool Contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
+// The loader's record of the object `handle` names; nullptr if it has none.
+const link_map* LinkMapOf(void* handle) {
+    link_map* map = nullptr;
+    return dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 ? map : nullptr;
+}
+
+// Whether `address` lies in the object the loader mapped as `library`. Compared by the
+// loader's own record, so a path spelt differently or a symbolic link makes no difference.
+bool LiesIn(const void* address, const link_map* library) {
+    Dl_info info{};
+    link_map* owner = nullptr;
+    return library != nullptr &&
+           dladdr1(address, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) != 0 &&
+           owner == library;
+}
+
 // Binds every name in order into a fresh DeviceLibrary; the first name not found is returned.
+// dlsym also searches the libraries the file depends on: a name found only there counts as
+// not found, since every entry point must be the library file's own.
 std::optional<std::string> BindEntryPoints(void* handle, DeviceLibrary& library) {
+    const link_map* const self = LinkMapOf(handle);
     std::optional<std::string> missing;
     auto bind = [&](auto& entryPoint, const char* name) {
         void* address = dlsym(handle, name);
+        if (address != nullptr && !LiesIn(address, self)) {
+            address = nullptr;
+        }
         if (address == nullptr && !missing) {
             missing = name;
         }
@@ -74,13 +95,13 @@ BindResult BindDeviceLibraryFile(const std::optional<QString>& path) {
     }
     const std::string filePath = QFile::encodeName(*path).toStdString();
 
-    const std::optional<std::vector<uint8_t>> note = ReadVersionNote(filePath);
+    const std::optional<VersionNoteDescriptor> note = ReadVersionNote(filePath);
     if (!note) {
         result.failure = BindFailure::NoVersionInformation;
         return result;
     }
-    const std::optional<FileVersion> version = ParseFixedFileInfo(*note);
-    if (note->size() != kFixedFileInfoSize || !version) {
+    const std::optional<FileVersion> version = ParseFixedFileInfo(note->bytes, note->byteOrder);
+    if (!version) {
         result.failure = BindFailure::BadVersionBlock;
         return result;
     }

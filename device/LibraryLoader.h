@@ -26,7 +26,7 @@ struct BindResult {
     BindFailure failure = BindFailure::None;
     long loadErrorCode = 0;   // for ModuleNotLoaded
     std::string loaderText;   // dlerror() of a failed load
-    std::string missingName;  // for MissingEntryPoint: the first name not found
+    std::string missingName;  // for MissingEntryPoint: the first name not in the file itself
     DeviceLibrary library;    // complete only when failure is None; the handle once loaded
 };
 

@@ -13,34 +13,82 @@
 namespace nb800 {
 namespace {
 
-// ELF64 layout, as far as the reader needs it.
-constexpr size_t kElfHeaderSize = 64;
-constexpr size_t kProgramHeaderSize = 56;
-constexpr size_t kSectionHeaderSize = 64;
-constexpr size_t kNoteHeaderSize = 12;
+// Where the reader finds its fields in the file header and in one program or section header,
+// for either class of ELF file. Offsets and sizes in these headers are `addressSize` bytes wide.
+struct ElfLayout {
+    size_t headerSize;
+    size_t addressSize;
+    size_t phoff, shoff, phentsize, phnum, shentsize, shnum;
+    size_t programHeaderSize, phType, phOffset, phFilesz, phAlign;
+    size_t sectionHeaderSize, shType, shOffset, shSize, shAlign;
+};
+
+constexpr ElfLayout kElf32Layout{.headerSize = 52,
+                                 .addressSize = 4,
+                                 .phoff = 28,
+                                 .shoff = 32,
+                                 .phentsize = 42,
+                                 .phnum = 44,
+                                 .shentsize = 46,
+                                 .shnum = 48,
+                                 .programHeaderSize = 32,
+                                 .phType = 0,
+                                 .phOffset = 4,
+                                 .phFilesz = 16,
+                                 .phAlign = 28,
+                                 .sectionHeaderSize = 40,
+                                 .shType = 4,
+                                 .shOffset = 16,
+                                 .shSize = 20,
+                                 .shAlign = 32};
+
+constexpr ElfLayout kElf64Layout{.headerSize = 64,
+                                 .addressSize = 8,
+                                 .phoff = 32,
+                                 .shoff = 40,
+                                 .phentsize = 54,
+                                 .phnum = 56,
+                                 .shentsize = 58,
+                                 .shnum = 60,
+                                 .programHeaderSize = 56,
+                                 .phType = 0,
+                                 .phOffset = 8,
+                                 .phFilesz = 32,
+                                 .phAlign = 48,
+                                 .sectionHeaderSize = 64,
+                                 .shType = 4,
+                                 .shOffset = 24,
+                                 .shSize = 32,
+                                 .shAlign = 48};
+
+constexpr size_t kIdentSize = 16;
+constexpr size_t kIdentClass = 4;
+constexpr size_t kIdentData = 5;
+constexpr uint8_t kElfClass32 = 1;
 constexpr uint8_t kElfClass64 = 2;
 constexpr uint8_t kElfDataLittleEndian = 1;
+constexpr uint8_t kElfDataBigEndian = 2;
+constexpr size_t kNoteHeaderSize = 12;
 constexpr uint32_t kPtNote = 4;
 constexpr uint32_t kShtNote = 7;
 constexpr uint32_t kShtNobits = 8;
 constexpr std::array<uint8_t, 6> kOwnerName = {'N', 'B', '8', '0', '0', 0};
 
-uint64_t LoadLittleEndian(std::span<const uint8_t> bytes, size_t offset, size_t width) {
+// An unsigned field of `width` bytes at `offset`, which the caller has checked lies in `bytes`.
+uint64_t Load(std::span<const uint8_t> bytes, size_t offset, size_t width, ByteOrder order) {
     uint64_t value = 0;
-    for (size_t i = width; i > 0; --i) {
-        value = (value << 8) | bytes[offset + i - 1];
+    for (size_t i = 0; i < width; ++i) {
+        const size_t index = order == ByteOrder::BigEndian ? i : width - 1 - i;
+        value = (value << 8) | bytes[offset + index];
     }
     return value;
 }
 
-uint16_t Load16(std::span<const uint8_t> bytes, size_t offset) {
-    return static_cast<uint16_t>(LoadLittleEndian(bytes, offset, 2));
+uint16_t Load16(std::span<const uint8_t> bytes, size_t offset, ByteOrder order) {
+    return static_cast<uint16_t>(Load(bytes, offset, 2, order));
 }
-uint32_t Load32(std::span<const uint8_t> bytes, size_t offset) {
-    return static_cast<uint32_t>(LoadLittleEndian(bytes, offset, 4));
-}
-uint64_t Load64(std::span<const uint8_t> bytes, size_t offset) {
-    return LoadLittleEndian(bytes, offset, 8);
+uint32_t Load32(std::span<const uint8_t> bytes, size_t offset, ByteOrder order) {
+    return static_cast<uint32_t>(Load(bytes, offset, 4, order));
 }
 
 // Whether [offset, offset + length) lies within a buffer of `size` bytes, without overflow.
@@ -76,13 +124,13 @@ enum class NoteSearch { Found, NotFound, Corrupt };
 // the alignment, counted from the region's start. A note whose name or descriptor runs past
 // the region makes the region corrupt. Every step advances by at least the note header, so the
 // walk ends.
-NoteSearch WalkNotes(std::span<const uint8_t> region, uint64_t alignment,
+NoteSearch WalkNotes(std::span<const uint8_t> region, uint64_t alignment, ByteOrder order,
                      std::vector<uint8_t>& descriptor) {
     uint64_t position = 0;
     while (region.size() - position >= kNoteHeaderSize) {
-        const uint32_t nameSize = Load32(region, position);
-        const uint32_t descSize = Load32(region, position + 4);
-        const uint32_t type = Load32(region, position + 8);
+        const uint32_t nameSize = Load32(region, position, order);
+        const uint32_t descSize = Load32(region, position + 4, order);
+        const uint32_t type = Load32(region, position + 8, order);
         const uint64_t nameOffset = position + kNoteHeaderSize;
         const uint64_t descOffset = AlignUp(nameOffset + nameSize, alignment);
         if (!FitsIn(nameOffset, nameSize, region.size()) ||
@@ -110,25 +158,48 @@ public:
 
     // Reads the headers and checks that every table, segment and section lies in the file.
     bool Parse() {
-        if (m_file.size() < kElfHeaderSize) {
+        if (m_file.size() < kIdentSize) {
             return false;
         }
         static constexpr std::array<uint8_t, 4> kMagic = {0x7F, 'E', 'L', 'F'};
-        if (std::memcmp(m_file.data(), kMagic.data(), kMagic.size()) != 0 ||
-            m_file[4] != kElfClass64 || m_file[5] != kElfDataLittleEndian) {
+        if (std::memcmp(m_file.data(), kMagic.data(), kMagic.size()) != 0) {
+            return false;
+        }
+        switch (m_file[kIdentClass]) {
+            case kElfClass32:
+                m_layout = &kElf32Layout;
+                break;
+            case kElfClass64:
+                m_layout = &kElf64Layout;
+                break;
+            default:
+                return false;
+        }
+        switch (m_file[kIdentData]) {
+            case kElfDataLittleEndian:
+                m_order = ByteOrder::LittleEndian;
+                break;
+            case kElfDataBigEndian:
+                m_order = ByteOrder::BigEndian;
+                break;
+            default:
+                return false;
+        }
+        if (m_file.size() < m_layout->headerSize) {
             return false;
         }
         return ParseProgramHeaders() && ParseSectionHeaders();
     }
 
-    std::optional<std::vector<uint8_t>> FindVersionNote() const {
-        std::vector<uint8_t> descriptor;
+    std::optional<VersionNoteDescriptor> FindVersionNote() const {
+        VersionNoteDescriptor found;
+        found.byteOrder = m_order;
         for (const auto* regions : {&m_noteSections, &m_noteSegments}) {
             for (const NoteRegion& region : *regions) {
                 const auto bytes = m_file.subspan(region.offset, region.size);
-                switch (WalkNotes(bytes, NoteAlignment(region.alignment), descriptor)) {
+                switch (WalkNotes(bytes, NoteAlignment(region.alignment), m_order, found.bytes)) {
                     case NoteSearch::Found:
-                        return descriptor;
+                        return found;
                     case NoteSearch::Corrupt:
                         return std::nullopt;
                     case NoteSearch::NotFound:
@@ -140,23 +211,31 @@ public:
     }
 
 private:
+    // Fields at offsets the caller has checked lie in the file.
+    uint16_t Half(uint64_t offset) const { return Load16(m_file, offset, m_order); }
+    uint32_t Word(uint64_t offset) const { return Load32(m_file, offset, m_order); }
+    uint64_t Address(uint64_t offset) const {
+        return Load(m_file, offset, m_layout->addressSize, m_order);
+    }
+
     bool ParseProgramHeaders() {
-        const uint64_t tableOffset = Load64(m_file, 32);
-        const uint16_t entrySize = Load16(m_file, 54);
-        const uint16_t count = Load16(m_file, 56);
+        const ElfLayout& layout = *m_layout;
+        const uint64_t tableOffset = Address(layout.phoff);
+        const uint16_t entrySize = Half(layout.phentsize);
+        const uint16_t count = Half(layout.phnum);
         if (count == 0) {
             return true;
         }
-        if (entrySize < kProgramHeaderSize ||
+        if (entrySize < layout.programHeaderSize ||
             !TableFitsIn(tableOffset, count, entrySize, m_file.size())) {
             return false;
         }
         for (uint64_t i = 0; i < count; ++i) {
             const uint64_t entry = tableOffset + i * entrySize;
-            const uint32_t type = Load32(m_file, entry);
-            const uint64_t offset = Load64(m_file, entry + 8);
-            const uint64_t fileSize = Load64(m_file, entry + 32);
-            const uint64_t alignment = Load64(m_file, entry + 48);
+            const uint32_t type = Word(entry + layout.phType);
+            const uint64_t offset = Address(entry + layout.phOffset);
+            const uint64_t fileSize = Address(entry + layout.phFilesz);
+            const uint64_t alignment = Address(entry + layout.phAlign);
             if (!FitsIn(offset, fileSize, m_file.size())) {
                 return false;
             }
@@ -168,29 +247,30 @@ private:
     }
 
     bool ParseSectionHeaders() {
-        const uint64_t tableOffset = Load64(m_file, 40);
-        const uint16_t entrySize = Load16(m_file, 58);
-        uint64_t count = Load16(m_file, 60);
+        const ElfLayout& layout = *m_layout;
+        const uint64_t tableOffset = Address(layout.shoff);
+        const uint16_t entrySize = Half(layout.shentsize);
+        uint64_t count = Half(layout.shnum);
         if (tableOffset == 0) {
             return true;  // no section header table, as after stripping it off
         }
-        if (entrySize < kSectionHeaderSize ||
+        if (entrySize < layout.sectionHeaderSize ||
             !TableFitsIn(tableOffset, 1, entrySize, m_file.size())) {
             return false;
         }
         if (count == 0) {
             // More sections than the header can count: the first entry holds the number.
-            count = Load64(m_file, tableOffset + 32);
+            count = Address(tableOffset + layout.shSize);
         }
         if (!TableFitsIn(tableOffset, count, entrySize, m_file.size())) {
             return false;
         }
         for (uint64_t i = 0; i < count; ++i) {
             const uint64_t entry = tableOffset + i * entrySize;
-            const uint32_t type = Load32(m_file, entry + 4);
-            const uint64_t offset = Load64(m_file, entry + 24);
-            const uint64_t size = Load64(m_file, entry + 32);
-            const uint64_t alignment = Load64(m_file, entry + 48);
+            const uint32_t type = Word(entry + layout.shType);
+            const uint64_t offset = Address(entry + layout.shOffset);
+            const uint64_t size = Address(entry + layout.shSize);
+            const uint64_t alignment = Address(entry + layout.shAlign);
             if (type == kShtNobits) {
                 continue;  // occupies no bytes in the file
             }
@@ -205,57 +285,67 @@ private:
     }
 
     std::span<const uint8_t> m_file;
+    const ElfLayout* m_layout = nullptr;
+    ByteOrder m_order = ByteOrder::LittleEndian;
     std::vector<NoteRegion> m_noteSections;
     std::vector<NoteRegion> m_noteSegments;
 };
 
-// Reads a whole regular file of at most kMaxVersionFileSize bytes.
-std::optional<std::vector<uint8_t>> ReadSmallRegularFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    std::optional<std::vector<uint8_t>> contents;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-        static_cast<uint64_t>(info.st_size) <= kMaxVersionFileSize) {
-        std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-        size_t filled = 0;
-        bool failed = false;
-        while (filled < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                failed = true;
-                break;
-            }
-            if (n == 0) {
-                break;  // the file shrank meanwhile: judge what is there
-            }
-            filled += static_cast<size_t>(n);
+// Reads `size` bytes, fewer if the file shrank meanwhile; false on a read error.
+bool ReadUpTo(int fd, size_t size, std::vector<uint8_t>& bytes) {
+    bytes.resize(size);
+    size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
-        if (!failed) {
-            bytes.resize(filled);
-            contents = std::move(bytes);
+        if (n < 0) {
+            return false;
         }
+        if (n == 0) {
+            break;  // the file shrank meanwhile: judge what is there
+        }
+        filled += static_cast<size_t>(n);
     }
-    ::close(fd);
-    return contents;
+    bytes.resize(filled);
+    return true;
 }
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ReadVersionNote(const std::string& path) {
-    const auto contents = ReadSmallRegularFile(path);
-    if (!contents) {
-        return std::nullopt;
+VersionFile ReadVersionFile(const std::string& path) {
+    VersionFile file;
+    // O_NONBLOCK: opening a FIFO or a device must not wait for a writer or a line. It changes
+    // nothing for reading a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return file;
     }
-    return ReadVersionNoteFromImage(*contents);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+        file.status = VersionFileStatus::CannotOpen;
+    } else if (static_cast<uint64_t>(info.st_size) > kMaxVersionFileSize) {
+        file.status = VersionFileStatus::TooLarge;
+    } else if (!ReadUpTo(fd, static_cast<size_t>(info.st_size), file.bytes)) {
+        file.status = VersionFileStatus::ReadFailed;
+        file.bytes.clear();
+    } else {
+        file.status = VersionFileStatus::Read;
+    }
+    ::close(fd);
+    return file;
 }
 
-std::optional<std::vector<uint8_t>> ReadVersionNoteFromImage(std::span<const uint8_t> file) {
+std::optional<VersionNoteDescriptor> ReadVersionNote(const std::string& path) {
+    const VersionFile file = ReadVersionFile(path);
+    if (file.status != VersionFileStatus::Read) {
+        return std::nullopt;
+    }
+    return ReadVersionNoteFromImage(file.bytes);
+}
+
+std::optional<VersionNoteDescriptor> ReadVersionNoteFromImage(std::span<const uint8_t> file) {
     ElfImage image(file);
     if (!image.Parse()) {
         return std::nullopt;
@@ -263,12 +353,12 @@ std::optional<std::vector<uint8_t>> ReadVersionNoteFromImage(std::span<const uin
     return image.FindVersionNote();
 }
 
-std::optional<FileVersion> ParseFixedFileInfo(std::span<const uint8_t> block) {
-    if (block.size() != kFixedFileInfoSize || Load32(block, 0) != kFixedFileInfoSignature) {
+std::optional<FileVersion> ParseFixedFileInfo(std::span<const uint8_t> block, ByteOrder order) {
+    if (block.size() != kFixedFileInfoSize || Load32(block, 0, order) != kFixedFileInfoSignature) {
         return std::nullopt;
     }
-    const uint32_t mostSignificant = Load32(block, 8);
-    const uint32_t leastSignificant = Load32(block, 12);
+    const uint32_t mostSignificant = Load32(block, 8, order);
+    const uint32_t leastSignificant = Load32(block, 12, order);
     return FileVersion{static_cast<uint16_t>(mostSignificant >> 16),
                        static_cast<uint16_t>(mostSignificant & 0xFFFFu),
                        static_cast<uint16_t>(leastSignificant >> 16),

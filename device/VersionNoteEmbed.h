@@ -1,5 +1,6 @@
 // Embeds a device library's file version as an ELF note: owner "NB800", type 1, and as
-// descriptor the 52-byte fixed file information block (13 little-endian 32-bit words).
+// descriptor the 52-byte fixed file information block (13 32-bit words, stored like every
+// field of the file in the byte order of the machine it is built for).
 #pragma once
 
 #include <cstdint>

@@ -20,20 +20,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string path = argv[1];
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        std::fclose(file);
-    } else {
+    const nb800::VersionFile file = nb800::ReadVersionFile(path);
+    if (file.status == nb800::VersionFileStatus::CannotOpen) {
         return Fail(path + ": cannot be opened");
     }
-    const auto note = nb800::ReadVersionNote(path);
+    const auto note = file.status == nb800::VersionFileStatus::Read
+                          ? nb800::ReadVersionNoteFromImage(file.bytes)
+                          : std::nullopt;
     if (!note) {
         return Fail(path + ": no version information");
     }
-    if (note->size() != nb800::kFixedFileInfoSize) {
-        return Fail(path + ": version block is " + std::to_string(note->size()) + " bytes, not " +
-                    std::to_string(nb800::kFixedFileInfoSize));
+    if (note->bytes.size() != nb800::kFixedFileInfoSize) {
+        return Fail(path + ": version block is " + std::to_string(note->bytes.size()) +
+                    " bytes, not " + std::to_string(nb800::kFixedFileInfoSize));
     }
-    const auto version = nb800::ParseFixedFileInfo(*note);
+    const auto version = nb800::ParseFixedFileInfo(note->bytes, note->byteOrder);
     if (!version) {
         return Fail(path + ": version block has no valid signature");
     }

@@ -275,8 +275,10 @@ def _triggered_plate(lit):
     return draw
 
 
-picture(178, "triggered-lit", 156, 60)(_triggered_plate(True))
-picture(129, "triggered-dark", 156, 60)(_triggered_plate(False))
+# 178 is the dark plate and 129 the lit one; the main page draws 178 for a triggered LED that
+# is on and 129 for one that is off.
+picture(178, "triggered-dark", 156, 60)(_triggered_plate(False))
+picture(129, "triggered-lit", 156, 60)(_triggered_plate(True))
 
 
 # --- message popup -----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // truncation of a real library, randomly damaged copies of it, and files it must not read.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <ostream>
 
@@ -13,6 +14,7 @@
 #include "device/VersionNote.h"
 #include "device/VersionNoteEmbed.h"
 #include "tests/versionnote/ElfImageBuilder.h"
+#include "tests/versionnote/HangGuard.h"
 
 // The embed macro, in an executable this time.
 NB800_EMBED_VERSION_NOTE(3, 4, 5, 6);
@@ -32,8 +34,11 @@ Bytes ReadAll(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The fake libraries are 64-bit little-endian files.
+const ElfLayout& kElf64 = LayoutOf(ElfClass::Elf64);
+
 // Reads from an allocation of exactly the image's size, so any read past its end leaves it.
-std::optional<Bytes> ReadExactCopy(const Bytes& image, size_t length) {
+std::optional<VersionNoteDescriptor> ReadExactCopy(const Bytes& image, size_t length) {
     const auto copy = std::make_unique_for_overwrite<uint8_t[]>(length);
     std::copy_n(image.begin(), length, copy.get());
     return ReadVersionNoteFromImage({copy.get(), length});
@@ -58,8 +63,9 @@ TEST_P(FakeLibraries, CarryTheirNote) {
     if (!note) {
         return;
     }
-    EXPECT_EQ(note->size(), *c.noteSize);
-    const auto version = ParseFixedFileInfo(*note);
+    EXPECT_EQ(note->bytes.size(), *c.noteSize);
+    EXPECT_EQ(note->byteOrder, ByteOrder::LittleEndian);
+    const auto version = ParseFixedFileInfo(note->bytes, note->byteOrder);
     ASSERT_EQ(version.has_value(), c.version.has_value());
     if (version) {
         EXPECT_EQ(FormatFileVersion(*version), FormatFileVersion(*c.version));
@@ -87,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VersionNoteFile, EmbeddedInAnExecutable) {
     const auto note = ReadVersionNote("/proc/self/exe");
     ASSERT_TRUE(note.has_value());
-    const auto version = ParseFixedFileInfo(*note);
+    const auto version = ParseFixedFileInfo(note->bytes, note->byteOrder);
     ASSERT_TRUE(version.has_value());
     EXPECT_EQ(FormatFileVersion(*version), "3.4.5.6");
 }
@@ -98,18 +104,18 @@ TEST(VersionNoteFile, FoundThroughSectionsAndThroughSegmentsAlone) {
     ASSERT_TRUE(expected.has_value());
 
     Bytes withoutSections = library;  // as if the section header table were stripped off
-    Put64(withoutSections, elf::kShoff, 0);
-    Put16(withoutSections, elf::kShnum, 0);
+    Put64(withoutSections, kElf64.shoff, 0);
+    Put16(withoutSections, kElf64.shnum, 0);
     EXPECT_EQ(ReadVersionNoteFromImage(withoutSections), expected);
 
     Bytes withoutNoteSegments = library;
-    const uint64_t phoff = Get64(library, elf::kPhoff);
-    const uint16_t phentsize = Get16(library, elf::kPhentsize);
+    const uint64_t phoff = Get64(library, kElf64.phoff);
+    const uint16_t phentsize = Get16(library, kElf64.phentsize);
     int noteSegments = 0;
-    for (uint16_t i = 0; i < Get16(library, elf::kPhnum); ++i) {
+    for (uint16_t i = 0; i < Get16(library, kElf64.phnum); ++i) {
         const uint64_t entry = phoff + uint64_t{i} * phentsize;
-        if (Get32(library, entry + elf::kPhType) == elf::kPtNote) {
-            Put32(withoutNoteSegments, entry + elf::kPhType, 0);
+        if (Get32(library, entry + kElf64.phType) == elf::kPtNote) {
+            Put32(withoutNoteSegments, entry + kElf64.phType, 0);
             ++noteSegments;
         }
     }
@@ -117,8 +123,8 @@ TEST(VersionNoteFile, FoundThroughSectionsAndThroughSegmentsAlone) {
     EXPECT_EQ(ReadVersionNoteFromImage(withoutNoteSegments), expected);
 
     Bytes withoutEither = withoutNoteSegments;
-    Put64(withoutEither, elf::kShoff, 0);
-    Put16(withoutEither, elf::kShnum, 0);
+    Put64(withoutEither, kElf64.shoff, 0);
+    Put16(withoutEither, kElf64.shnum, 0);
     EXPECT_EQ(ReadVersionNoteFromImage(withoutEither), std::nullopt);
 }
 
@@ -139,7 +145,7 @@ TEST(VersionNoteFile, EveryTruncationOfALibraryHasNoVersion) {
 // must answer without reading outside the image (the sanitizers watch this test).
 TEST(VersionNoteFile, SurvivesRandomDamage) {
     const Bytes library = ReadAll(FakeLibrary("good-1.2.2"));
-    const uint64_t shoff = Get64(library, elf::kShoff);
+    const uint64_t shoff = Get64(library, kElf64.shoff);
     ASSERT_LT(shoff, library.size());
     std::mt19937 random(20240607);
     const auto pick = [&](uint64_t from, uint64_t to) {
@@ -162,7 +168,7 @@ TEST(VersionNoteFile, SurvivesRandomDamage) {
         }
         const auto note = ReadVersionNoteFromImage(damaged);
         if (note) {
-            EXPECT_LE(note->size(), damaged.size());
+            EXPECT_LE(note->bytes.size(), damaged.size());
         }
     }
 }
@@ -198,11 +204,56 @@ TEST_F(UnreadableFiles, SizeLimitIsInclusive) {
     EXPECT_EQ(ReadVersionNote(VersionedFileOfSize(kMaxVersionFileSize + 1)), std::nullopt);
 }
 
-TEST_F(UnreadableFiles, GiveNoVersion) {
+TEST_F(UnreadableFiles, GiveNoVersionAtOnce) {
+    const fs::path fifo = m_dir / "fifo.so";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, m_dir / "link-to-fifo.so");
+    const HangGuard guard(30);  // a FIFO without a writer must not be waited on
+    EXPECT_EQ(ReadVersionNote(fifo.string()), std::nullopt);
+    EXPECT_EQ(ReadVersionNote((m_dir / "link-to-fifo.so").string()), std::nullopt);
     EXPECT_EQ(ReadVersionNote((m_dir / "absent.so").string()), std::nullopt);
     EXPECT_EQ(ReadVersionNote(m_dir.string()), std::nullopt);
     EXPECT_EQ(ReadVersionNote("/dev/zero"), std::nullopt);
     EXPECT_EQ(ReadVersionNote(""), std::nullopt);
+}
+
+TEST_F(UnreadableFiles, ReadVersionFileSaysWhy) {
+    const fs::path fifo = m_dir / "fifo.so";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, m_dir / "link-to-fifo.so");
+    fs::create_symlink(FakeLibrary("good-1.2.2"), m_dir / "link.so");
+    const struct {
+        std::string path;
+        VersionFileStatus status;
+    } cases[] = {
+        {fifo.string(), VersionFileStatus::CannotOpen},
+        {(m_dir / "link-to-fifo.so").string(), VersionFileStatus::CannotOpen},
+        {"/dev/zero", VersionFileStatus::CannotOpen},
+        {m_dir.string(), VersionFileStatus::CannotOpen},
+        {(m_dir / "absent.so").string(), VersionFileStatus::CannotOpen},
+        {"", VersionFileStatus::CannotOpen},
+        {VersionedFileOfSize(kMaxVersionFileSize + 1), VersionFileStatus::TooLarge},
+        {FakeLibrary("good-1.2.2"), VersionFileStatus::Read},
+        {(m_dir / "link.so").string(), VersionFileStatus::Read},
+    };
+    const HangGuard guard(30);
+    for (const auto& c : cases) {
+        const VersionFile file = ReadVersionFile(c.path);
+        EXPECT_EQ(file.status, c.status) << c.path;
+        if (c.status == VersionFileStatus::Read) {
+            EXPECT_EQ(file.bytes, ReadAll(c.path)) << c.path;
+        } else {
+            EXPECT_TRUE(file.bytes.empty()) << c.path;
+        }
+    }
+}
+
+TEST_F(UnreadableFiles, ASymbolicLinkToALibraryIsFollowed) {
+    const fs::path link = m_dir / "link.so";
+    fs::create_symlink(FakeLibrary("good-1.2.2"), link);
+    const auto note = ReadVersionNote(link.string());
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(note, ReadVersionNote(FakeLibrary("good-1.2.2")));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-// The note reader on ELF images crafted in memory: where it finds the note, and that damaged
-// images give no version information.
+// The note reader on ELF images crafted in memory, of each class and byte order: where it finds
+// the note, and that damaged images give no version information.
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include <functional>
 #include <limits>
+#include <memory>
+#include <random>
+#include <tuple>
 
 #include "device/VersionNote.h"
 #include "tests/versionnote/ElfImageBuilder.h"
@@ -15,212 +18,285 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// The descriptor found, without the byte order.
 std::optional<Bytes> Read(const Bytes& image) {
-    return ReadVersionNoteFromImage(image);
+    const auto note = ReadVersionNoteFromImage(image);
+    return note ? std::optional<Bytes>(note->bytes) : std::nullopt;
 }
 
+// Reads from an allocation of exactly the image's size, so any read past its end leaves it.
+std::optional<Bytes> ReadExactCopy(const Bytes& image, size_t length) {
+    const auto copy = std::make_unique_for_overwrite<uint8_t[]>(length);
+    std::copy_n(image.begin(), length, copy.get());
+    const auto note = ReadVersionNoteFromImage({copy.get(), length});
+    return note ? std::optional<Bytes>(note->bytes) : std::nullopt;
+}
+
+// The finder returns descriptors as stored, whatever they hold.
 const Bytes kBlock = FixedFileInfo(1, 4, 2, 0);
 const Bytes kOtherBlock = FixedFileInfo(9, 9, 9, 9);
 
-Bytes BuildIdNote() {
-    return EncodeNotes({{"GNU", 3, Bytes(20, 0xAB)}});
+Bytes Notes(const ElfKind& kind, const std::vector<Note>& notes, size_t alignment = 4) {
+    return EncodeNotes(notes, kind.byteOrder, alignment);
+}
+
+Bytes BuildIdNote(const ElfKind& kind) {
+    return Notes(kind, {{"GNU", 3, Bytes(20, 0xAB)}});
+}
+
+// Test names show the case's name and the kind of file, not their bytes.
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<std::tuple<Case, ElfKind>>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + KindName(std::get<1>(info.param));
+}
+
+std::string KindTestName(const testing::TestParamInfo<ElfKind>& kind) {
+    return KindName(kind.param);
 }
 
 struct FoundCase {
     const char* name;
-    std::function<ElfImage()> build;
+    std::function<ElfImage(const ElfKind&)> build;
     Bytes expected;
 };
-// Test names and failure messages show the case's name, not its bytes.
 void PrintTo(const FoundCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class FindsNote : public testing::TestWithParam<FoundCase> {};
+class FindsNote : public testing::TestWithParam<std::tuple<FoundCase, ElfKind>> {};
 
 TEST_P(FindsNote, ReturnsTheDescriptorAsStored) {
-    EXPECT_EQ(Read(GetParam().build().bytes), GetParam().expected);
+    const auto& [c, kind] = GetParam();
+    const ElfImage image = c.build(kind);
+    const auto note = ReadVersionNoteFromImage(image.bytes);
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(note->bytes, c.expected);
+    EXPECT_EQ(note->byteOrder, kind.byteOrder);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Placements, FindsNote,
-    testing::Values(
-        FoundCase{"SectionOnly",
-                  [] {
-                      return ElfImageBuilder()
-                          .AddNotes(EncodeNotes({VersionNote(kBlock)}), Placement::Section)
-                          .Build();
-                  },
-                  kBlock},
-        FoundCase{"SegmentOnly",
-                  [] {
-                      return ElfImageBuilder()
-                          .AddNotes(EncodeNotes({VersionNote(kBlock)}), Placement::Segment)
-                          .Build();
-                  },
-                  kBlock},
-        FoundCase{"AfterOtherNotesInTheSameRegion",
-                  [] {
-                      return ElfImageBuilder()
-                          .AddNotes(EncodeNotes({{"GNU", 3, Bytes(20, 1)},
-                                                 {"NB800", 2, Bytes(7, 2)},
-                                                 {"NB80", 1, Bytes(3, 3)},
-                                                 {"NB800X", 1, Bytes(5, 4)},
-                                                 VersionNote(kBlock)}),
-                                    Placement::Both)
-                          .Build();
-                  },
-                  kBlock},
-        FoundCase{"InALaterRegion",
-                  [] {
-                      return ElfImageBuilder()
-                          .AddNotes(BuildIdNote(), Placement::Both)
-                          .AddData(Bytes(100, 0x55), elf::kShtProgbits)
-                          .AddNotes(EncodeNotes({VersionNote(kBlock)}), Placement::Both)
-                          .Build();
-                  },
-                  kBlock},
-        FoundCase{"EightByteAlignedRegion",
-                  [] {
-                      return ElfImageBuilder()
-                          .AddNotes(EncodeNotes({{"GNU", 5, Bytes(12, 7)}, VersionNote(kBlock)}, 8),
-                                    Placement::Both, 8)
-                          .Build();
-                  },
-                  kBlock},
-        FoundCase{"SectionsBeforeSegments",
-                  [] {
-                      return ElfImageBuilder()
-                          .AddNotes(EncodeNotes({VersionNote(kOtherBlock)}), Placement::Segment)
-                          .AddNotes(EncodeNotes({VersionNote(kBlock)}), Placement::Section)
-                          .Build();
-                  },
-                  kBlock},
-        FoundCase{"SegmentsWhenNoSectionHoldsIt",
-                  [] {
-                      return ElfImageBuilder()
-                          .AddNotes(BuildIdNote(), Placement::Section)
-                          .AddNotes(EncodeNotes({VersionNote(kBlock)}), Placement::Segment)
-                          .Build();
-                  },
-                  kBlock},
-        FoundCase{"FirstOfTwo",
-                  [] {
-                      return ElfImageBuilder()
-                          .AddNotes(EncodeNotes({VersionNote(kBlock), VersionNote(kOtherBlock)}),
-                                    Placement::Both)
-                          .Build();
-                  },
-                  kBlock},
-        FoundCase{"EmptyDescriptor",
-                  [] {
-                      return ElfImageBuilder()
-                          .AddNotes(EncodeNotes({VersionNote({})}), Placement::Both)
-                          .Build();
-                  },
-                  Bytes{}},
-        FoundCase{"ShortDescriptorUnpadded",
-                  [] {
-                      Bytes notes = EncodeNotes({VersionNote(Bytes(47, 9))});
-                      notes.pop_back();  // the last note's padding left out
-                      return ElfImageBuilder().AddNotes(notes, Placement::Both).Build();
-                  },
-                  Bytes(47, 9)},
-        FoundCase{"LongDescriptor",
-                  [] {
-                      return ElfImageBuilder()
-                          .AddNotes(EncodeNotes({VersionNote(Bytes(4096, 6))}), Placement::Both)
-                          .Build();
-                  },
-                  Bytes(4096, 6)},
-        FoundCase{"ExtendedSectionCount",
-                  [] {
-                      ElfImage image =
-                          ElfImageBuilder()
-                              .AddNotes(EncodeNotes({VersionNote(kBlock)}), Placement::Section)
+const FoundCase kFoundCases[] = {
+    {"SectionOnly",
+     [](const ElfKind& k) {
+         return ElfImageBuilder(k)
+             .AddNotes(Notes(k, {VersionNote(kBlock)}), Placement::Section)
+             .Build();
+     },
+     kBlock},
+    {"SegmentOnly",
+     [](const ElfKind& k) {
+         return ElfImageBuilder(k)
+             .AddNotes(Notes(k, {VersionNote(kBlock)}), Placement::Segment)
+             .Build();
+     },
+     kBlock},
+    {"AfterOtherNotesInTheSameRegion",
+     [](const ElfKind& k) {
+         return ElfImageBuilder(k)
+             .AddNotes(Notes(k, {{"GNU", 3, Bytes(20, 1)},
+                                 {"NB800", 2, Bytes(7, 2)},
+                                 {"NB80", 1, Bytes(3, 3)},
+                                 {"NB800X", 1, Bytes(5, 4)},
+                                 VersionNote(kBlock)}),
+                       Placement::Both)
+             .Build();
+     },
+     kBlock},
+    {"InALaterRegion",
+     [](const ElfKind& k) {
+         return ElfImageBuilder(k)
+             .AddNotes(BuildIdNote(k), Placement::Both)
+             .AddData(Bytes(100, 0x55), elf::kShtProgbits)
+             .AddNotes(Notes(k, {VersionNote(kBlock)}), Placement::Both)
+             .Build();
+     },
+     kBlock},
+    {"EightByteAlignedRegion",
+     [](const ElfKind& k) {
+         return ElfImageBuilder(k)
+             .AddNotes(Notes(k, {{"GNU", 5, Bytes(12, 7)}, VersionNote(kBlock)}, 8),
+                       Placement::Both, 8)
+             .Build();
+     },
+     kBlock},
+    {"SectionsBeforeSegments",
+     [](const ElfKind& k) {
+         return ElfImageBuilder(k)
+             .AddNotes(Notes(k, {VersionNote(kOtherBlock)}), Placement::Segment)
+             .AddNotes(Notes(k, {VersionNote(kBlock)}), Placement::Section)
+             .Build();
+     },
+     kBlock},
+    {"SegmentsWhenNoSectionHoldsIt",
+     [](const ElfKind& k) {
+         return ElfImageBuilder(k)
+             .AddNotes(BuildIdNote(k), Placement::Section)
+             .AddNotes(Notes(k, {VersionNote(kBlock)}), Placement::Segment)
+             .Build();
+     },
+     kBlock},
+    {"FirstOfTwo",
+     [](const ElfKind& k) {
+         return ElfImageBuilder(k)
+             .AddNotes(Notes(k, {VersionNote(kBlock), VersionNote(kOtherBlock)}), Placement::Both)
+             .Build();
+     },
+     kBlock},
+    {"EmptyDescriptor",
+     [](const ElfKind& k) {
+         return ElfImageBuilder(k).AddNotes(Notes(k, {VersionNote({})}), Placement::Both).Build();
+     },
+     Bytes{}},
+    {"ShortDescriptorUnpadded",
+     [](const ElfKind& k) {
+         Bytes notes = Notes(k, {VersionNote(Bytes(47, 9))});
+         notes.pop_back();  // the last note's padding left out
+         return ElfImageBuilder(k).AddNotes(notes, Placement::Both).Build();
+     },
+     Bytes(47, 9)},
+    {"LongDescriptor",
+     [](const ElfKind& k) {
+         return ElfImageBuilder(k)
+             .AddNotes(Notes(k, {VersionNote(Bytes(4096, 6))}), Placement::Both)
+             .Build();
+     },
+     Bytes(4096, 6)},
+    {"ExtendedSectionCount",
+     [](const ElfKind& k) {
+         ElfImage image = ElfImageBuilder(k)
+                              .AddNotes(Notes(k, {VersionNote(kBlock)}), Placement::Section)
                               .Build();
-                      Put16(image.bytes, elf::kShnum, 0);
-                      Put64(image.bytes, image.sectionHeaders + elf::kShSize, 2);
-                      return image;
-                  },
-                  kBlock}),
-    [](const auto& test) { return std::string(test.param.name); });
+         image.PutHalf(image.Layout().shnum, 0);
+         image.PutAddress(image.sectionHeaders + image.Layout().shSize, 2);
+         return image;
+     },
+     kBlock},
+};
+
+INSTANTIATE_TEST_SUITE_P(Placements, FindsNote,
+                         testing::Combine(testing::ValuesIn(kFoundCases),
+                                          testing::ValuesIn(kAllElfKinds)),
+                         CaseName<FoundCase>);
+
+class VersionInEachKind : public testing::TestWithParam<ElfKind> {};
+
+TEST_P(VersionInEachKind, IsReadInTheFilesByteOrder) {
+    const ElfKind kind = GetParam();
+    const ElfImage image =
+        ElfImageBuilder(kind)
+            .AddNotes(Notes(kind, {VersionNote(FixedFileInfo(1, 4, 2, 7, kind.byteOrder))}),
+                      Placement::Both)
+            .Build();
+    const auto note = ReadVersionNoteFromImage(image.bytes);
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(note->byteOrder, kind.byteOrder);
+    const auto version = ParseFixedFileInfo(note->bytes, note->byteOrder);
+    ASSERT_TRUE(version.has_value());
+    EXPECT_EQ(FormatFileVersion(*version), "1.4.2.7");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, VersionInEachKind, testing::ValuesIn(kAllElfKinds), KindTestName);
 
 struct AbsentCase {
     const char* name;
-    std::function<Bytes()> build;
+    std::function<Bytes(const ElfKind&)> build;
 };
 void PrintTo(const AbsentCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class NoVersionInformation : public testing::TestWithParam<AbsentCase> {};
+class NoVersionInformation : public testing::TestWithParam<std::tuple<AbsentCase, ElfKind>> {};
 
 TEST_P(NoVersionInformation, GivesNullopt) {
-    EXPECT_EQ(Read(GetParam().build()), std::nullopt);
+    const auto& [c, kind] = GetParam();
+    EXPECT_EQ(Read(c.build(kind)), std::nullopt);
 }
 
-Bytes VersionImage() {
-    return ElfImageBuilder()
-        .AddNotes(EncodeNotes({VersionNote(kBlock)}), Placement::Both)
-        .Build()
-        .bytes;
+ElfImage VersionImage(const ElfKind& kind) {
+    return ElfImageBuilder(kind)
+        .AddNotes(Notes(kind, {VersionNote(kBlock)}), Placement::Both)
+        .Build();
 }
 
-Bytes WithByte(size_t offset, uint8_t value) {
-    Bytes image = VersionImage();
+Bytes WithByte(const ElfKind& kind, size_t offset, uint8_t value) {
+    Bytes image = VersionImage(kind).bytes;
     image[offset] = value;
     return image;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NotAVersionedElf64LittleEndianFile, NoVersionInformation,
-    testing::Values(AbsentCase{"EmptyFile", [] { return Bytes{}; }},
-                    AbsentCase{"Text", [] { return Bytes(200, 'x'); }},
-                    AbsentCase{"MagicOnly",
-                               [] {
-                                   return Bytes{0x7F, 'E', 'L', 'F'};
-                               }},
-                    AbsentCase{"BadMagic", [] { return WithByte(1, 'e'); }},
-                    AbsentCase{"Elf32", [] { return WithByte(4, 1); }},
-                    AbsentCase{"BigEndian", [] { return WithByte(5, 2); }},
-                    AbsentCase{"NoTablesAtAll",
-                               [] {
-                                   Bytes image = VersionImage();
-                                   image.resize(elf::kEhdrSize);
-                                   Put64(image, elf::kPhoff, 0);
-                                   Put16(image, elf::kPhnum, 0);
-                                   Put64(image, elf::kShoff, 0);
-                                   Put16(image, elf::kShnum, 0);
-                                   return image;
-                               }},
-                    AbsentCase{"OnlyOtherNotes",
-                               [] {
-                                   return ElfImageBuilder()
-                                       .AddNotes(EncodeNotes({{"GNU", 1, kBlock},
-                                                              {"NB800", 2, kBlock},
-                                                              {"NB80", 1, kBlock},
-                                                              {"nb800", 1, kBlock}}),
-                                                 Placement::Both)
-                                       .Build()
-                                       .bytes;
-                               }},
-                    AbsentCase{"NoteInANonNoteSection",
-                               [] {
-                                   return ElfImageBuilder()
-                                       .AddData(EncodeNotes({VersionNote(kBlock)}),
-                                                elf::kShtProgbits)
-                                       .Build()
-                                       .bytes;
-                               }},
-                    AbsentCase{
-                        "OwnerWithoutItsNul",
-                        [] {
-                            Bytes notes = EncodeNotes({VersionNote(kBlock)});
-                            Put32(notes, 0, 5);
-                            return ElfImageBuilder().AddNotes(notes, Placement::Both).Build().bytes;
-                        }}),
-    [](const auto& test) { return std::string(test.param.name); });
+const AbsentCase kAbsentCases[] = {
+    {"EmptyFile", [](const ElfKind&) { return Bytes{}; }},
+    {"Text", [](const ElfKind&) { return Bytes(200, 'x'); }},
+    {"MagicOnly",
+     [](const ElfKind&) {
+         return Bytes{0x7F, 'E', 'L', 'F'};
+     }},
+    {"IdentOnly",
+     [](const ElfKind& k) {
+         Bytes image = VersionImage(k).bytes;
+         image.resize(16);
+         return image;
+     }},
+    {"HeaderCutShort",
+     [](const ElfKind& k) {
+         Bytes image = VersionImage(k).bytes;
+         image.resize(LayoutOf(k.elfClass).ehdrSize - 1);
+         return image;
+     }},
+    {"BadMagic", [](const ElfKind& k) { return WithByte(k, 1, 'e'); }},
+    {"ClassNone", [](const ElfKind& k) { return WithByte(k, 4, 0); }},
+    {"ClassUnknown", [](const ElfKind& k) { return WithByte(k, 4, 3); }},
+    {"ByteOrderNone", [](const ElfKind& k) { return WithByte(k, 5, 0); }},
+    {"ByteOrderUnknown", [](const ElfKind& k) { return WithByte(k, 5, 3); }},
+    {"NoTablesAtAll",
+     [](const ElfKind& k) {
+         ElfImage image = VersionImage(k);
+         const ElfLayout& layout = image.Layout();
+         image.bytes.resize(layout.ehdrSize);
+         image.PutAddress(layout.phoff, 0);
+         image.PutHalf(layout.phnum, 0);
+         image.PutAddress(layout.shoff, 0);
+         image.PutHalf(layout.shnum, 0);
+         return image.bytes;
+     }},
+    {"OnlyOtherNotes",
+     [](const ElfKind& k) {
+         return ElfImageBuilder(k)
+             .AddNotes(Notes(k, {{"GNU", 1, kBlock},
+                                 {"NB800", 2, kBlock},
+                                 {"NB80", 1, kBlock},
+                                 {"nb800", 1, kBlock}}),
+                       Placement::Both)
+             .Build()
+             .bytes;
+     }},
+    {"NoteInANonNoteSection",
+     [](const ElfKind& k) {
+         return ElfImageBuilder(k)
+             .AddData(Notes(k, {VersionNote(kBlock)}), elf::kShtProgbits)
+             .Build()
+             .bytes;
+     }},
+    {"OwnerWithoutItsNul",
+     [](const ElfKind& k) {
+         Bytes notes = Notes(k, {VersionNote(kBlock)});
+         Put(notes, 0, 5, 4, k.byteOrder);
+         return ElfImageBuilder(k).AddNotes(notes, Placement::Both).Build().bytes;
+     }},
+    {"NoteHeaderInTheOtherByteOrder",
+     [](const ElfKind& k) {
+         const ByteOrder other = k.byteOrder == ByteOrder::LittleEndian ? ByteOrder::BigEndian
+                                                                        : ByteOrder::LittleEndian;
+         return ElfImageBuilder(k)
+             .AddNotes(EncodeNotes({VersionNote(kBlock)}, other), Placement::Both)
+             .Build()
+             .bytes;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(NotAVersionedElfFile, NoVersionInformation,
+                         testing::Combine(testing::ValuesIn(kAbsentCases),
+                                          testing::ValuesIn(kAllElfKinds)),
+                         CaseName<AbsentCase>);
 
 // Damage done to one field of an image that holds the note once in a section and a segment.
 struct Damage {
@@ -231,24 +307,21 @@ void PrintTo(const Damage& c, std::ostream* os) {
     *os << c.name;
 }
 
-class DamagedImage : public testing::TestWithParam<Damage> {
-protected:
-    static ElfImage Healthy() {
-        return ElfImageBuilder()
-            .AddNotes(BuildIdNote(), Placement::Both)
-            .AddNotes(EncodeNotes({VersionNote(kBlock)}), Placement::Both)
-            .Build();
-    }
-};
+ElfImage HealthyImage(const ElfKind& kind) {
+    return ElfImageBuilder(kind)
+        .AddNotes(BuildIdNote(kind), Placement::Both)
+        .AddNotes(Notes(kind, {VersionNote(kBlock)}), Placement::Both)
+        .Build();
+}
+
+class DamagedImage : public testing::TestWithParam<std::tuple<Damage, ElfKind>> {};
 
 TEST_P(DamagedImage, GivesNulloptWithoutReadingOutside) {
-    ElfImage image = Healthy();
+    const auto& [damage, kind] = GetParam();
+    ElfImage image = HealthyImage(kind);
     ASSERT_EQ(Read(image.bytes), kBlock);
-    GetParam().apply(image);
-    // An exactly sized copy, so that a read past the end is a read outside the allocation.
-    const auto copy = std::make_unique_for_overwrite<uint8_t[]>(image.bytes.size());
-    std::copy(image.bytes.begin(), image.bytes.end(), copy.get());
-    EXPECT_EQ(ReadVersionNoteFromImage({copy.get(), image.bytes.size()}), std::nullopt);
+    damage.apply(image);
+    EXPECT_EQ(ReadExactCopy(image.bytes, image.bytes.size()), std::nullopt);
 }
 
 constexpr uint64_t kHuge = std::numeric_limits<uint64_t>::max();
@@ -259,102 +332,164 @@ uint64_t VersionNoteField(const ElfImage& image, uint64_t field) {
     return image.payloads[1] + field;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Headers, DamagedImage,
-    testing::Values(
-        Damage{"ProgramTablePastEnd",
-               [](ElfImage& i) { Put64(i.bytes, elf::kPhoff, i.bytes.size() - 10); }},
-        Damage{"ProgramTableOffsetHuge", [](ElfImage& i) { Put64(i.bytes, elf::kPhoff, kHuge); }},
-        Damage{"ProgramTableOffsetWraps",
-               [](ElfImage& i) { Put64(i.bytes, elf::kPhoff, kHuge - 55); }},
-        Damage{"ProgramCountHuge", [](ElfImage& i) { Put16(i.bytes, elf::kPhnum, 0xFFFF); }},
-        Damage{"ProgramEntryTooSmall", [](ElfImage& i) { Put16(i.bytes, elf::kPhentsize, 8); }},
-        Damage{"ProgramEntrySizeZero", [](ElfImage& i) { Put16(i.bytes, elf::kPhentsize, 0); }},
-        Damage{"ProgramEntryHuge", [](ElfImage& i) { Put16(i.bytes, elf::kPhentsize, 0xFFFF); }},
-        Damage{"SectionTablePastEnd",
-               [](ElfImage& i) { Put64(i.bytes, elf::kShoff, i.bytes.size() - 10); }},
-        Damage{"SectionTableOffsetHuge", [](ElfImage& i) { Put64(i.bytes, elf::kShoff, kHuge); }},
-        Damage{"SectionCountHuge", [](ElfImage& i) { Put16(i.bytes, elf::kShnum, 0xFFFF); }},
-        Damage{"SectionEntryTooSmall", [](ElfImage& i) { Put16(i.bytes, elf::kShentsize, 1); }},
-        Damage{"SectionEntrySizeZero", [](ElfImage& i) { Put16(i.bytes, elf::kShentsize, 0); }},
-        Damage{"ExtendedSectionCountHuge",
-               [](ElfImage& i) {
-                   Put16(i.bytes, elf::kShnum, 0);
-                   Put64(i.bytes, i.sectionHeaders + elf::kShSize, kHuge);
-               }}),
-    [](const auto& test) { return std::string(test.param.name); });
+// Address-sized values are cut to 32 bits in 32-bit images.
+const Damage kHeaderDamage[] = {
+    {"ProgramTablePastEnd",
+     [](ElfImage& i) { i.PutAddress(i.Layout().phoff, i.bytes.size() - 10); }},
+    {"ProgramTableOffsetHuge", [](ElfImage& i) { i.PutAddress(i.Layout().phoff, kHuge); }},
+    {"ProgramTableOffsetWraps", [](ElfImage& i) { i.PutAddress(i.Layout().phoff, kHuge - 55); }},
+    {"ProgramCountHuge", [](ElfImage& i) { i.PutHalf(i.Layout().phnum, 0xFFFF); }},
+    {"ProgramEntryTooSmall", [](ElfImage& i) { i.PutHalf(i.Layout().phentsize, 8); }},
+    {"ProgramEntryOneByteShort",
+     [](ElfImage& i) {
+         i.PutHalf(i.Layout().phentsize, static_cast<uint16_t>(i.Layout().phdrSize - 1));
+     }},
+    {"ProgramEntrySizeZero", [](ElfImage& i) { i.PutHalf(i.Layout().phentsize, 0); }},
+    {"ProgramEntryHuge", [](ElfImage& i) { i.PutHalf(i.Layout().phentsize, 0xFFFF); }},
+    {"SectionTablePastEnd",
+     [](ElfImage& i) { i.PutAddress(i.Layout().shoff, i.bytes.size() - 10); }},
+    {"SectionTableOffsetHuge", [](ElfImage& i) { i.PutAddress(i.Layout().shoff, kHuge); }},
+    {"SectionCountHuge", [](ElfImage& i) { i.PutHalf(i.Layout().shnum, 0xFFFF); }},
+    {"SectionEntryTooSmall", [](ElfImage& i) { i.PutHalf(i.Layout().shentsize, 1); }},
+    {"SectionEntryOneByteShort",
+     [](ElfImage& i) {
+         i.PutHalf(i.Layout().shentsize, static_cast<uint16_t>(i.Layout().shdrSize - 1));
+     }},
+    {"SectionEntrySizeZero", [](ElfImage& i) { i.PutHalf(i.Layout().shentsize, 0); }},
+    {"ExtendedSectionCountHuge",
+     [](ElfImage& i) {
+         i.PutHalf(i.Layout().shnum, 0);
+         i.PutAddress(i.sectionHeaders + i.Layout().shSize, kHuge);
+     }},
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    Regions, DamagedImage,
-    testing::Values(
-        Damage{"SegmentOffsetHuge",
-               [](ElfImage& i) { Put64(i.bytes, i.segments[1] + elf::kPhOffset, kHuge); }},
-        Damage{"SegmentSizeHuge",
-               [](ElfImage& i) { Put64(i.bytes, i.segments[1] + elf::kPhFilesz, kHuge); }},
-        Damage{"SegmentEndWraps",
-               [](ElfImage& i) {
-                   Put64(i.bytes, i.segments[1] + elf::kPhOffset, 16);
-                   Put64(i.bytes, i.segments[1] + elf::kPhFilesz, kHuge - 8);
-               }},
-        Damage{"SegmentOneBytePastEnd",
-               [](ElfImage& i) {
-                   Put64(i.bytes, i.segments[1] + elf::kPhFilesz,
-                         i.bytes.size() - i.payloads[1] + 1);
-               }},
-        Damage{"SectionOffsetHuge",
-               [](ElfImage& i) { Put64(i.bytes, i.sections[1] + elf::kShOffset, kHuge); }},
-        Damage{"SectionSizeHuge",
-               [](ElfImage& i) { Put64(i.bytes, i.sections[1] + elf::kShSize, kHuge); }},
-        Damage{"SectionEndWraps",
-               [](ElfImage& i) {
-                   Put64(i.bytes, i.sections[1] + elf::kShOffset, 16);
-                   Put64(i.bytes, i.sections[1] + elf::kShSize, kHuge - 8);
-               }},
-        Damage{"OtherSectionPastEnd",
-               [](ElfImage& i) { Put64(i.bytes, i.sections[0] + elf::kShSize, kHuge); }}),
-    [](const auto& test) { return std::string(test.param.name); });
+const Damage kRegionDamage[] = {
+    {"SegmentOffsetHuge",
+     [](ElfImage& i) { i.PutAddress(i.segments[1] + i.Layout().phOffset, kHuge); }},
+    {"SegmentSizeHuge",
+     [](ElfImage& i) { i.PutAddress(i.segments[1] + i.Layout().phFilesz, kHuge); }},
+    {"SegmentEndWraps",
+     [](ElfImage& i) {
+         i.PutAddress(i.segments[1] + i.Layout().phOffset, 16);
+         i.PutAddress(i.segments[1] + i.Layout().phFilesz, kHuge - 8);
+     }},
+    {"SegmentOneBytePastEnd",
+     [](ElfImage& i) {
+         i.PutAddress(i.segments[1] + i.Layout().phFilesz, i.bytes.size() - i.payloads[1] + 1);
+     }},
+    {"SectionOffsetHuge",
+     [](ElfImage& i) { i.PutAddress(i.sections[1] + i.Layout().shOffset, kHuge); }},
+    {"SectionSizeHuge",
+     [](ElfImage& i) { i.PutAddress(i.sections[1] + i.Layout().shSize, kHuge); }},
+    {"SectionEndWraps",
+     [](ElfImage& i) {
+         i.PutAddress(i.sections[1] + i.Layout().shOffset, 16);
+         i.PutAddress(i.sections[1] + i.Layout().shSize, kHuge - 8);
+     }},
+    {"OtherSectionPastEnd",
+     [](ElfImage& i) { i.PutAddress(i.sections[0] + i.Layout().shSize, kHuge); }},
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    Notes, DamagedImage,
-    testing::Values(Damage{"NameSizeHuge",
-                           [](ElfImage& i) { Put32(i.bytes, VersionNoteField(i, 0), kHuge32); }},
-                    Damage{"DescriptorSizeHuge",
-                           [](ElfImage& i) { Put32(i.bytes, VersionNoteField(i, 4), kHuge32); }},
-                    Damage{"DescriptorOneBytePastRegion",
-                           [](ElfImage& i) { Put32(i.bytes, VersionNoteField(i, 4), 53); }},
-                    Damage{"NamePastRegion",
-                           [](ElfImage& i) { Put32(i.bytes, VersionNoteField(i, 0), 80); }},
-                    Damage{"EarlierNotePastRegion",
-                           [](ElfImage& i) { Put32(i.bytes, i.payloads[0] + 4, 1000); }},
-                    Damage{"EarlierNoteNameSizeHuge",
-                           [](ElfImage& i) { Put32(i.bytes, i.payloads[0], kHuge32 - 2); }}),
-    [](const auto& test) { return std::string(test.param.name); });
+const Damage kNoteDamage[] = {
+    {"NameSizeHuge", [](ElfImage& i) { i.PutWord(VersionNoteField(i, 0), kHuge32); }},
+    {"DescriptorSizeHuge", [](ElfImage& i) { i.PutWord(VersionNoteField(i, 4), kHuge32); }},
+    {"DescriptorOneBytePastRegion", [](ElfImage& i) { i.PutWord(VersionNoteField(i, 4), 53); }},
+    {"NamePastRegion", [](ElfImage& i) { i.PutWord(VersionNoteField(i, 0), 80); }},
+    {"EarlierNotePastRegion", [](ElfImage& i) { i.PutWord(i.payloads[0] + 4, 1000); }},
+    {"EarlierNoteNameSizeHuge", [](ElfImage& i) { i.PutWord(i.payloads[0], kHuge32 - 2); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Headers, DamagedImage,
+                         testing::Combine(testing::ValuesIn(kHeaderDamage),
+                                          testing::ValuesIn(kAllElfKinds)),
+                         CaseName<Damage>);
+INSTANTIATE_TEST_SUITE_P(Regions, DamagedImage,
+                         testing::Combine(testing::ValuesIn(kRegionDamage),
+                                          testing::ValuesIn(kAllElfKinds)),
+                         CaseName<Damage>);
+INSTANTIATE_TEST_SUITE_P(Notes, DamagedImage,
+                         testing::Combine(testing::ValuesIn(kNoteDamage),
+                                          testing::ValuesIn(kAllElfKinds)),
+                         CaseName<Damage>);
+
+class DamagedImageOfEachKind : public testing::TestWithParam<ElfKind> {};
+
+TEST_P(DamagedImageOfEachKind, EveryTruncationHasNoVersion) {
+    const Bytes image = HealthyImage(GetParam()).bytes;
+    ASSERT_EQ(ReadExactCopy(image, image.size()), kBlock);
+    for (size_t length = 0; length < image.size(); ++length) {
+        ASSERT_EQ(ReadExactCopy(image, length), std::nullopt) << "cut to " << length;
+    }
+}
+
+// Whatever the reader answers for randomly damaged headers, tables and notes, it answers
+// without reading outside the image (the sanitizers watch this test).
+TEST_P(DamagedImageOfEachKind, SurvivesRandomDamage) {
+    const ElfImage healthy = HealthyImage(GetParam());
+    std::mt19937 random(20240607);
+    const auto pick = [&](uint64_t from, uint64_t to) {
+        return std::uniform_int_distribution<uint64_t>(from, to - 1)(random);
+    };
+    const uint64_t interesting[] = {0,
+                                    1,
+                                    0xFFFFFFFFu,
+                                    0x7FFFFFFFFFFFFFFFull,
+                                    ~uint64_t{0},
+                                    healthy.bytes.size(),
+                                    healthy.bytes.size() - 1};
+    const size_t width = healthy.Layout().addressSize;
+    for (int round = 0; round < 10000; ++round) {
+        ElfImage damaged = healthy;
+        const int edits = 1 + static_cast<int>(pick(0, 4));
+        for (int e = 0; e < edits; ++e) {
+            const uint64_t offset = pick(0, damaged.bytes.size());
+            if (pick(0, 2) == 0 && offset + width <= damaged.bytes.size()) {
+                damaged.PutAddress(offset, interesting[pick(0, std::size(interesting))]);
+            } else {
+                damaged.bytes[offset] = static_cast<uint8_t>(pick(0, 256));
+            }
+        }
+        const auto note = ReadExactCopy(damaged.bytes, damaged.bytes.size());
+        if (note) {
+            EXPECT_LE(note->size(), damaged.bytes.size());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedImageOfEachKind, testing::ValuesIn(kAllElfKinds),
+                         KindTestName);
 
 TEST(VersionNoteWalk, EndsOnARegionOfEmptyNotes) {
     // Notes of zero name and descriptor size still advance by their header.
-    const ElfImage image = ElfImageBuilder().AddNotes(Bytes(1 << 20, 0), Placement::Both).Build();
-    EXPECT_EQ(Read(image.bytes), std::nullopt);
+    for (const ElfKind& kind : kAllElfKinds) {
+        const ElfImage image =
+            ElfImageBuilder(kind).AddNotes(Bytes(1 << 20, 0), Placement::Both).Build();
+        EXPECT_EQ(Read(image.bytes), std::nullopt) << KindName(kind);
+    }
 }
 
 TEST(VersionNoteWalk, IgnoresBytesTooShortForANoteHeader) {
-    Bytes notes = EncodeNotes({VersionNote(kBlock)});
-    Bytes trailing = EncodeNotes({{"GNU", 3, Bytes(4, 1)}});
-    trailing.insert(trailing.end(), {0, 0, 0, 0, 0, 0, 0, 0});
-    const ElfImage image = ElfImageBuilder()
-                               .AddNotes(trailing, Placement::Section)
-                               .AddNotes(notes, Placement::Section)
-                               .Build();
-    EXPECT_EQ(Read(image.bytes), kBlock);
+    for (const ElfKind& kind : kAllElfKinds) {
+        Bytes trailing = Notes(kind, {{"GNU", 3, Bytes(4, 1)}});
+        trailing.insert(trailing.end(), {0, 0, 0, 0, 0, 0, 0, 0});
+        const ElfImage image = ElfImageBuilder(kind)
+                                   .AddNotes(trailing, Placement::Section)
+                                   .AddNotes(Notes(kind, {VersionNote(kBlock)}), Placement::Section)
+                                   .Build();
+        EXPECT_EQ(Read(image.bytes), kBlock) << KindName(kind);
+    }
 }
 
 TEST(VersionNoteWalk, NobitsSectionsNeedNoBytesInTheFile) {
-    ElfImage image = ElfImageBuilder()
-                         .AddData({}, elf::kShtNobits)
-                         .AddNotes(EncodeNotes({VersionNote(kBlock)}), Placement::Section)
-                         .Build();
-    Put64(image.bytes, image.sections[0] + elf::kShOffset, kHuge);
-    Put64(image.bytes, image.sections[0] + elf::kShSize, kHuge);
-    EXPECT_EQ(Read(image.bytes), kBlock);
+    for (const ElfKind& kind : kAllElfKinds) {
+        ElfImage image = ElfImageBuilder(kind)
+                             .AddData({}, elf::kShtNobits)
+                             .AddNotes(Notes(kind, {VersionNote(kBlock)}), Placement::Section)
+                             .Build();
+        image.PutAddress(image.sections[0] + image.Layout().shOffset, kHuge);
+        image.PutAddress(image.sections[0] + image.Layout().shSize, kHuge);
+        EXPECT_EQ(Read(image.bytes), kBlock) << KindName(kind);
+    }
 }
 
 }  // namespace

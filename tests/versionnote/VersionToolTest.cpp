@@ -1,6 +1,7 @@
 // nb800-version run as a process: its output, its messages and its exit status.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <ostream>
@@ -31,8 +32,10 @@ ToolRun RunTool(const std::string& arguments) {
     const fs::path dir =
         fs::path(testing::TempDir()) / ("nb800-version-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const std::string command = std::string("'") + NB800_VERSION_TOOL + "' " + arguments + " >'" +
-                                (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    // The watchdog turns a tool that waits forever (on a FIFO) into a failed run (status 124).
+    const std::string command = std::string("timeout 30 '") + NB800_VERSION_TOOL + "' " +
+                                arguments + " >'" + (dir / "out").string() + "' 2>'" +
+                                (dir / "err").string() + "'";
     const int raw = std::system(command.c_str());
     ToolRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -85,5 +88,50 @@ INSTANTIATE_TEST_SUITE_P(
                              "nb800-version: /nonexistent/libNB800.so: cannot be opened\n"},
                     ToolCase{"NoArgument", "", 2, "", "usage: nb800-version FILE\n"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Files that are no regular file are refused at once with the line of a file that cannot be
+// opened; a symbolic link to a library is followed.
+class VersionToolOnOddFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::path(testing::TempDir()) / ("nb800-version-odd-" + std::to_string(getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    static void ExpectCannotBeOpened(const std::string& path) {
+        const ToolRun run = RunTool("'" + path + "'");
+        EXPECT_EQ(run.status, 1) << path;
+        EXPECT_EQ(run.out, "") << path;
+        EXPECT_EQ(run.err, "nb800-version: " + path + ": cannot be opened\n");
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(VersionToolOnOddFiles, AFifoWithoutAWriter) {
+    const fs::path fifo = m_dir / "libNB800.so";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ExpectCannotBeOpened(fifo.string());
+    fs::create_symlink(fifo, m_dir / "link-to-fifo.so");
+    ExpectCannotBeOpened((m_dir / "link-to-fifo.so").string());
+}
+
+TEST_F(VersionToolOnOddFiles, ACharacterDevice) {
+    ExpectCannotBeOpened("/dev/zero");
+}
+
+TEST_F(VersionToolOnOddFiles, AFolder) {
+    ExpectCannotBeOpened(m_dir.string());
+}
+
+TEST_F(VersionToolOnOddFiles, ASymbolicLinkToALibraryIsFollowed) {
+    const fs::path link = m_dir / "libNB800.so";
+    fs::create_symlink(FakeLibrary("good-1.2.2"), link);
+    const ToolRun run = RunTool("'" + link.string() + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "1.2.2.0\n");
+    EXPECT_EQ(run.err, "");
+}
 
 }  // namespace
