@@ -1,5 +1,6 @@
-// What the panel takes from its surroundings. The program uses the defaults; tests replace
-// the message seam, the library search, the library itself and the pauses.
+// What the panel takes from its surroundings. The program uses the defaults but for the crash
+// handler, which it turns on; tests replace the message seam, the library search, the library
+// itself and the pauses.
 #pragma once
 
 #include <QStringList>
