@@ -7,10 +7,11 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bin/nb800_bench_drawing
 #include <benchmark/benchmark.h>
 
+#include "bench/CopyMultiple.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <algorithm>
-#include <ctime>
 #include <map>
 #include <vector>
 
@@ -21,12 +22,7 @@
 
 namespace {
 
-// Thread CPU time: the figures stay comparable while other work shares the machine.
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using bench::Measure;
 
 class SolidPictures final : public SkinPictureSource {
 public:
@@ -62,38 +58,6 @@ struct Panel {
 Panel& ThePanel() {
     static Panel panel;
     return panel;
-}
-
-// Seconds for one opaque copy of a 955 x 424 image onto another: the median of many.
-double CopySeconds() {
-    static const double seconds = [] {
-        QImage source(955, 424, QImage::Format_RGB32);
-        source.fill(Qt::darkGray);
-        QImage target(955, 424, QImage::Format_RGB32);
-        std::vector<double> runs;
-        for (int i = 0; i < 2000; ++i) {
-            const double start = CpuSeconds();
-            QPainter painter(&target);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(0, 0, source);
-            painter.end();
-            runs.push_back(CpuSeconds() - start);
-        }
-        std::nth_element(runs.begin(), runs.begin() + 1000, runs.end());
-        return runs[1000];
-    }();
-    return seconds;
-}
-
-template <typename Body>
-void Measure(benchmark::State& state, Body body) {
-    double seconds = 0;
-    for (auto _ : state) {
-        const double start = CpuSeconds();
-        body();
-        seconds += CpuSeconds() - start;
-    }
-    state.counters["x_copy"] = seconds / static_cast<double>(state.iterations()) / CopySeconds();
 }
 
 void PlainCopy(benchmark::State& state) {

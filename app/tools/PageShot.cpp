@@ -1,7 +1,8 @@
-// Draws the main page as the panel draws it, connected to the simulated unit in a sample
-// state, and writes the window (surface and sliders) to a PNG. Used for the skin sheet and
-// the README.
-//   nb800_main_page_shot OUTPUT.png
+// Draws pages as the panel draws them, connected to the simulated unit in a sample state, and
+// writes the window (surface and sliders) of each to a PNG. Used for the skin sheet and the
+// README.
+//   nb800_page_shot PAGE=OUTPUT.png...      e.g. 1=main.png 2=trigger.png 14=grouping.png
+// PAGE is the page number (1 main, 2..7 trigger, 9 alarms, 10 maintenance, 12..17 grouping).
 // Runs offscreen unless a platform is chosen; touches neither the user's settings nor the
 // simulated unit's saved state.
 #include <QApplication>
@@ -14,13 +15,17 @@
 #include <functional>
 
 #include "app/NB800ControlPanelDlg.h"
+#include "model/PageNumber.h"
 #include "ui/MessageSeam.h"
 
 namespace {
 
-// Two LEDs on, one under trigger control, one with an alarm; light guide in.
+// Two LEDs on, one under trigger control, one with an alarm; light guide in; a trigger
+// sequence with time-outs and two groups.
 constexpr char kSampleScenario[] = R"({"units": [{
   "status": 2,
+  "ttlSequence": [1, 2, 0, 3, 0, 0], "ttlTimeouts": [0, 5, 0, 30, 0, 120],
+  "groups": [[1, 2], [4], [], []],
   "channels": [
     {"name": "UV", "intensity": 500, "on": true},
     {"name": "Blue", "intensity": 755, "on": true},
@@ -57,8 +62,21 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+    QList<std::pair<uint16_t, QString>> shots;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        const qsizetype equals = argument.indexOf(u'=');
+        bool number = false;
+        const uint page = equals > 0 ? argument.left(equals).toUInt(&number) : 0;
+        if (!number || PageNumber::KindOf(static_cast<uint16_t>(page)) == PageKind::None ||
+            equals + 1 >= argument.size()) {
+            std::fprintf(stderr, "%s: not PAGE=OUTPUT.png: %s\n", argv[0], argv[i]);
+            return 2;
+        }
+        shots.append({static_cast<uint16_t>(page), argument.mid(equals + 1)});
+    }
+    if (shots.isEmpty()) {
+        std::fprintf(stderr, "usage: %s PAGE=OUTPUT.png...\n", argv[0]);
         return 2;
     }
 
@@ -90,10 +108,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no simulated unit answered\n");
         return 1;
     }
-    // Let a status read and an intensity read pass, then draw the page afresh.
+    // Let a status read and an intensity read pass, then draw each page afresh.
     WaitFor([] { return false; }, 1200);
-    panel.Dispatcher().RedrawPage();
-    const bool saved = panel.grab().save(QString::fromLocal8Bit(argv[1]));
+    bool saved = true;
+    for (const auto& [page, output] : shots) {
+        panel.State().m_page = page;
+        panel.Sliders().Show(false);
+        panel.Dispatcher().RedrawPage();
+        saved = panel.grab().save(output) && saved;
+    }
     panel.RequestClose();
     return saved ? 0 : 1;
 }
