@@ -24,6 +24,7 @@ constexpr uint16_t kIconPicture = 267;
 CNB800ControlPanelDlg::CNB800ControlPanelDlg(const PanelEnvironment& environment, QWidget* parent)
     : QDialog(parent),
       m_environment(environment),
+      m_settings(environment.settingsFile),
       m_unit(m_state, m_settings, *this),
       m_canvas(*this),
       m_channelSliders(*this),
@@ -39,6 +40,12 @@ CNB800ControlPanelDlg::CNB800ControlPanelDlg(const PanelEnvironment& environment
                    Qt::WindowCloseButtonHint);
     setFixedSize(Surface::kWidth, Surface::kHeight);
     m_dispatcher.UsePages(m_pages);
+    m_settings.OnWriteFailure([this](const QString& file) {
+        ShowMessage(QStringLiteral("Unable to save settings!\n%1 cannot be written; names and "
+                                   "intensities changed now will not be kept.")
+                        .arg(file),
+                    QStringLiteral("Error"));
+    });
     m_errorPopup = std::make_unique<CError>(this, *environment.messages);
     m_hIcon = QIcon(QStringLiteral(":/skin/267-icon.svg"));
     m_pollTimer.setInterval(kPollPeriod);

@@ -20,6 +20,8 @@ struct PanelEnvironment {
     // Pauses of the connect and read retries, in milliseconds. Empty: a pause that keeps the
     // window painting without starting another poll tick.
     std::function<void(int milliseconds)> pause;
+    // The settings file. Empty: the user's config folder (SettingsStore::DefaultFile).
+    QString settingsFile;
     // Whether the window installs the crash handler as it is built (the program does; a test
     // keeps its own failure reports).
     bool installCrashHandler = false;

@@ -265,21 +265,27 @@ void UnitLink::FreeLostSlots() {
 }
 
 void UnitLink::PollSlots() {
+    // One countdown for all slots, counted once a tick: every attached unit has its status read
+    // on the same tick and its intensities five ticks later, however many are attached.
+    const uint16_t due = m_state.m_pollCountdown;
+    bool anyActive = false;
     for (size_t slot = 0; slot < kUnitSlotCount && !m_host.Ended(); ++slot) {
         const int32_t device = m_state.m_unitIndex[slot];
         if (!Succeeded(m_library.DeviceActive(device))) {
             continue;
         }
+        anyActive = true;
         ChannelSet& channels = m_state.m_channels[slot];
-        if (m_state.m_pollCountdown == 0) {
+        if (due == 0) {
             ReadStatus(m_library, device, channels, m_state.m_unitStatus[slot]);
             ApplyChanges();
-            m_state.m_pollCountdown = kPollReload;
-        } else if (m_state.m_pollCountdown == kIntensityReadMark) {
+        } else if (due == kIntensityReadMark) {
             ReadSixFields(m_library.GetIntensityLevel, device, channels, &ChannelRecord::intensity);
             ApplyChanges();
         }
-        --m_state.m_pollCountdown;
+    }
+    if (anyActive) {
+        m_state.m_pollCountdown = static_cast<uint16_t>((due == 0 ? kPollReload : due) - 1);
     }
 }
 

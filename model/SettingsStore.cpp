@@ -1,11 +1,22 @@
 #include "model/SettingsStore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QIODevice>
 #include <QSettings>
-#include <QStringList>
-#include <QVariant>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include "model/ChannelName.h"
+#include "model/ChannelRecord.h"
+#include "model/IniText.h"
 
 namespace {
 
@@ -15,10 +26,6 @@ const QString kTriggerData = QStringLiteral("TriggerData");
 
 constexpr int64_t kNothingStored = 0xFFFF;
 
-QSettings OpenSettings() {
-    return QSettings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
-}
-
 QString Key(const QString& section, const QString& name) {
     return section + u'/' + name;
 }
@@ -27,54 +34,135 @@ QString Numbered(const char* prefix, int number) {
     return QString::fromLatin1(prefix) + QString::number(number);
 }
 
+bool ReadIni(QIODevice& device, QSettings::SettingsMap& map) {
+    const QByteArray text = device.read(SettingsStore::kMaxFileSize + 1);
+    if (text.size() > SettingsStore::kMaxFileSize) {
+        return false;
+    }
+    map = IniText::Parse(text);
+    return true;
+}
+
+bool WriteIni(QIODevice& device, const QSettings::SettingsMap& map) {
+    const QByteArray text = IniText::Serialise(map);
+    return device.write(text) == text.size();
+}
+
+QSettings::Format PanelIniFormat() {
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("conf"), &ReadIni, &WriteIni);
+    return format;
+}
+
+// Whether the file may be handed to QSettings: absent (it is made on the first write), or a
+// regular file no larger than the cap. Opened without waiting, so a FIFO answers at once.
+bool FileMayBeRead(const QString& file) {
+    const int descriptor =
+        ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        return errno == ENOENT;
+    }
+    struct stat status {};
+    const bool usable = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+                        status.st_size <= SettingsStore::kMaxFileSize;
+    ::close(descriptor);
+    return usable;
+}
+
 }  // namespace
 
+SettingsStore::SettingsStore(QString file) : m_file(file.isEmpty() ? DefaultFile() : file) {}
+
+SettingsStore::~SettingsStore() {
+    Flush();
+}
+
+QString SettingsStore::DefaultFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+           QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName() +
+           QStringLiteral(".conf");
+}
+
+QSettings* SettingsStore::Settings() {
+    if (!m_opened) {
+        m_opened = true;
+        if (FileMayBeRead(m_file)) {
+            m_settings = std::make_unique<QSettings>(m_file, PanelIniFormat());
+            m_settings->setFallbacksEnabled(false);
+        }
+    }
+    return m_settings.get();
+}
+
 int64_t SettingsStore::ReadNumber(const QString& section, const QString& name, int64_t fallback) {
-    const QVariant value = OpenSettings().value(Key(section, name));
-    if (!value.isValid()) {
+    QSettings* settings = Settings();
+    if (settings == nullptr) {
         return fallback;
     }
-    switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong: {
-            bool ok = false;
-            const qlonglong number = value.toLongLong(&ok);
-            return ok ? number : fallback;
-        }
-        case QMetaType::QString:
-        case QMetaType::QByteArray: {
-            bool ok = false;
-            const qlonglong number = value.toString().trimmed().toLongLong(&ok);
-            return ok ? number : fallback;
-        }
-        default:
-            return fallback;
+    const QVariant value = settings->value(Key(section, name));
+    if (value.typeId() != QMetaType::QString) {
+        return fallback;
     }
+    return IniText::DecodeNumber(value.toString()).value_or(fallback);
 }
 
-QString SettingsStore::ReadText(const QString& section, const QString& name) {
-    const QVariant value = OpenSettings().value(Key(section, name));
-    if (!value.isValid()) {
-        return {};
+std::optional<QString> SettingsStore::ReadText(const QString& section, const QString& name) {
+    QSettings* settings = Settings();
+    if (settings == nullptr) {
+        return std::nullopt;
     }
-    // A hand-edited text with a comma comes back as a list from the native file format.
-    if (value.typeId() == QMetaType::QStringList) {
-        return value.toStringList().join(u',');
+    const QVariant value = settings->value(Key(section, name));
+    if (value.typeId() != QMetaType::QString) {
+        return std::nullopt;
     }
-    return value.toString();
+    return IniText::DecodeText(value.toString());
 }
 
-void SettingsStore::WriteNumber(const QString& section, const QString& name, int value) {
-    OpenSettings().setValue(Key(section, name), value);
+void SettingsStore::WriteNumber(const QString& section, const QString& name, int64_t value) {
+    Write(Key(section, name), QString::number(value));
 }
 
 void SettingsStore::WriteText(const QString& section, const QString& name, const QString& value) {
-    OpenSettings().setValue(Key(section, name), value);
+    Write(Key(section, name), IniText::EncodeText(value));
 }
 
-std::optional<uint16_t> SettingsStore::ReadIntensity(uint16_t wavelength) const {
+void SettingsStore::Write(const QString& key, const QString& raw) {
+    QSettings* settings = Settings();
+    if (settings == nullptr) {
+        ReportWriteFailure();
+        return;
+    }
+    settings->setValue(key, raw);
+    if (!m_flushPending) {
+        m_flushPending = true;
+        QTimer::singleShot(0, &m_timerContext, [this] { Flush(); });
+    }
+}
+
+bool SettingsStore::Flush() {
+    m_flushPending = false;
+    if (m_settings == nullptr) {
+        return !m_opened;
+    }
+    m_settings->sync();
+    if (m_settings->status() == QSettings::AccessError) {
+        ReportWriteFailure();
+        return false;
+    }
+    return true;
+}
+
+void SettingsStore::ReportWriteFailure() {
+    if (m_failureReported) {
+        return;
+    }
+    m_failureReported = true;
+    if (m_onWriteFailure) {
+        m_onWriteFailure(m_file);
+    }
+}
+
+std::optional<uint16_t> SettingsStore::ReadIntensity(uint16_t wavelength) {
     const int64_t stored =
         ReadNumber(kIntensities, Numbered("Intensity", wavelength), kNothingStored);
     if ((stored & 0xFFFF) == kNothingStored || stored < 0 || stored > kHighestIntensity) {
@@ -84,11 +172,13 @@ std::optional<uint16_t> SettingsStore::ReadIntensity(uint16_t wavelength) const 
 }
 
 void SettingsStore::WriteIntensity(uint16_t wavelength, uint16_t intensity) {
-    WriteNumber(kIntensities, Numbered("Intensity", wavelength), intensity);
+    WriteNumber(kIntensities, Numbered("Intensity", wavelength),
+                std::min(intensity, kHighestIntensity));
 }
 
-QString SettingsStore::ReadName(uint16_t wavelength) const {
-    return FirstCharacters(ReadText(kNames, Numbered("Name", wavelength)), kChannelNameMaxLength);
+QString SettingsStore::ReadName(uint16_t wavelength) {
+    return FirstCharacters(ReadText(kNames, Numbered("Name", wavelength)).value_or(QString()),
+                           kChannelNameMaxLength);
 }
 
 void SettingsStore::WriteName(uint16_t wavelength, const QString& name) {

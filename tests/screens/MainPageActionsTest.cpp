@@ -39,7 +39,7 @@ Calls Commands(const Calls& calls) {
 }
 
 QVariant Stored(const QString& key) {
-    return TemporarySettings::Open().value(key);
+    return TemporarySettings::Stored(key);
 }
 
 TEST(MainPageOrder, ColumnsShowTheChannelsByRisingWavelength) {

@@ -55,9 +55,13 @@ protected:
 
     void Sim(const QStringList& arguments) {
         // Asynchronous: the simulated unit answers from inside the panel's poll.
-        auto* tool = new QProcess;
-        QObject::connect(tool, &QProcess::finished, tool, &QObject::deleteLater);
-        tool->start(QStringLiteral(NB800_SIM_TOOL), arguments);
+        m_tools.push_back(std::make_unique<QProcess>());
+        m_tools.back()->start(QStringLiteral(NB800_SIM_TOOL), arguments);
+    }
+    ~EndToEnd() override {
+        for (const std::unique_ptr<QProcess>& tool : m_tools) {
+            tool->waitForFinished(kPatience);
+        }
     }
 
     TemporarySettings settings;
@@ -65,6 +69,7 @@ protected:
 
 private:
     QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<QProcess>> m_tools;
 };
 
 TEST_F(EndToEnd, StartsPollsAndClosesThenClosesWhenTheUnitIsRemoved) {
@@ -80,8 +85,9 @@ TEST_F(EndToEnd, StartsPollsAndClosesThenClosesWhenTheUnitIsRemoved) {
     EXPECT_EQ(messages.shown, (std::vector<ShownMessage>{SaveQuestion()}));
     EXPECT_TRUE(CallLog().contains(QStringLiteral("SaveUserSettings(0)")));
     // The intensities the panel showed are stored by wavelength.
-    EXPECT_TRUE(TemporarySettings::Open().contains(
-        QStringLiteral("Intensities/Intensity%1").arg(panel->State().Channel(0).wavelength)));
+    EXPECT_TRUE(TemporarySettings::Stored(
+                    QStringLiteral("Intensities/Intensity%1").arg(panel->State().Channel(0).wavelength))
+                    .isValid());
     panel.reset();
 
     // The unit taken away while the panel runs: the not-found message, the question, the end.

@@ -189,3 +189,22 @@ TEST(PollPauses, ATickCalledDuringAPauseDoesNothing) {
 }
 
 }  // namespace
+
+TEST(Settings, AFileThatCannotBeWrittenIsReportedOnceAndThePanelRunsOn) {
+    PanelHarness h;
+    h.settingsFile = QStringLiteral("/proc/self/nb800-settings/NB800ControlPanel.conf");
+    h.unit.Attach(0);
+    h.Start();
+    h.Ticks(1);
+    for (int click = 0; click < 3; ++click) {
+        h.panel->Dispatcher().OnLButtonDown(49, 178);  // column 0's up arrow
+        h.panel->Dispatcher().OnLButtonUp();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+    ASSERT_EQ(h.messages.shown.size(), 1u);
+    EXPECT_EQ(h.messages.shown[0].caption, QStringLiteral("Error"));
+    EXPECT_TRUE(h.messages.shown[0].text.startsWith(QStringLiteral("Unable to save settings!\n")));
+    EXPECT_TRUE(h.messages.shown[0].text.contains(h.settingsFile));
+    EXPECT_EQ(h.unit.Count("SetIntensityLevel(0,115,200,300,400,500,600)"), 1u);
+    EXPECT_FALSE(h.panel->HasEnded());
+}

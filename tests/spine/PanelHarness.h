@@ -19,6 +19,7 @@ public:
         PanelEnvironment environment;
         environment.messages = &messages;
         environment.preparedLibrary = unit.Library();
+        environment.settingsFile = settingsFile;
         environment.pause = [this](int milliseconds) {
             unit.RecordPause(milliseconds);
             if (onPause) {
@@ -36,6 +37,8 @@ public:
         }
     }
 
+    // The settings file; empty: the temporary one.
+    QString settingsFile;
     // Runs inside each pause of the poll, as events would during a real one.
     std::function<void(int)> onPause;
 

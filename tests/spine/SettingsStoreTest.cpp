@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <optional>
+#include <ostream>
 
+#include "model/IniText.h"
 #include "model/SettingsStore.h"
 #include "tests/spine/TemporarySettings.h"
 
@@ -15,18 +17,17 @@ class SettingsStoreTest : public ::testing::Test {
 protected:
     // Writes the settings file by hand, as a user or another program might leave it.
     void WriteFile(const QByteArray& content) {
-        const QString dir = settings.Path() + QStringLiteral("/Corvane Technologies Corp");
-        ASSERT_TRUE(QDir().mkpath(dir));
-        QFile file(dir + QStringLiteral("/NB800ControlPanel.conf"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(TemporarySettings::File()).path()));
+        QFile file(TemporarySettings::File());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
 
     TemporarySettings settings;
-    SettingsStore store;
 };
 
 TEST_F(SettingsStoreTest, IntensitiesAndNamesRoundTripKeyedByWavelength) {
+    SettingsStore store;
     store.WriteIntensity(470, 333);
     store.WriteIntensity(385, 0);
     store.WriteName(470, QStringLiteral("GFP"));
@@ -37,20 +38,19 @@ TEST_F(SettingsStoreTest, IntensitiesAndNamesRoundTripKeyedByWavelength) {
     EXPECT_EQ(store.ReadName(470), QStringLiteral("GFP"));
     EXPECT_EQ(store.ReadName(385), QString());
 
-    QSettings raw = TemporarySettings::Open();
-    EXPECT_EQ(raw.value(QStringLiteral("Intensities/Intensity470")).toInt(), 333);
-    EXPECT_EQ(raw.value(QStringLiteral("Names/Name470")).toString(), QStringLiteral("GFP"));
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(TemporarySettings::Text(),
+              "[Intensities]\nIntensity385=0\nIntensity470=333\n\n[Names]\nName470=GFP\n");
 }
 
 TEST_F(SettingsStoreTest, TriggerDataIsWrittenUnderItsSectionWithNumbersAsNumbers) {
+    SettingsStore store;
     store.WriteTriggerOn(630, 12);
     store.WriteTriggerDelay(0, 3);
     store.WriteTriggerDelay(5, 0);
-    QSettings raw = TemporarySettings::Open();
-    raw.sync();
-    EXPECT_EQ(raw.value(QStringLiteral("TriggerData/On630")).toInt(), 12);
-    EXPECT_EQ(raw.value(QStringLiteral("TriggerData/Delay0")).toInt(), 3);
-    EXPECT_EQ(raw.value(QStringLiteral("TriggerData/Delay5")).toInt(), 0);
+    EXPECT_EQ(TemporarySettings::Stored("TriggerData/On630"), QVariant(12));
+    EXPECT_EQ(TemporarySettings::Stored("TriggerData/Delay0"), QVariant(3));
+    EXPECT_EQ(TemporarySettings::Stored("TriggerData/Delay5"), QVariant(0));
 }
 
 TEST_F(SettingsStoreTest, ValuesPersistAcrossStoreObjects) {
@@ -58,6 +58,21 @@ TEST_F(SettingsStoreTest, ValuesPersistAcrossStoreObjects) {
     SettingsStore{}.WriteName(740, QStringLiteral("Far Red"));
     EXPECT_EQ(SettingsStore{}.ReadIntensity(740), std::optional<uint16_t>(1000));
     EXPECT_EQ(SettingsStore{}.ReadName(740), QStringLiteral("Far Red"));
+}
+
+TEST_F(SettingsStoreTest, WritesFollowTheEventThatMadeThemAndKeepEverythingElseInTheFile) {
+    WriteFile(
+        "[General]\nlanguage=de\n\n[Other]\nkey=@Variant(\\0\\0\\0\\x7f)\n\n[Names]\n"
+        "Name470=Blue\n");
+    SettingsStore store;
+    store.WriteIntensity(470, 55);
+    EXPECT_FALSE(TemporarySettings::Text().contains("Intensity470"));  // not yet
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    const QByteArray text = TemporarySettings::Text();
+    EXPECT_TRUE(text.contains("[Intensities]\nIntensity470=55\n"));
+    EXPECT_TRUE(text.contains("[General]\nlanguage=de\n"));
+    EXPECT_TRUE(text.contains("key=@Variant(\\0\\0\\0\\x7f)\n"));  // kept exactly, never decoded
+    EXPECT_TRUE(text.contains("Name470=Blue\n"));
 }
 
 struct StoredIntensityCase {
@@ -79,27 +94,29 @@ TEST_P(StoredIntensity, ReadsWhatThePanelMayTakeOverAndNothingElse) {
         file += QByteArray("Intensity470=") + GetParam().stored + "\n";
     }
     WriteFile(file);
-    EXPECT_EQ(store.ReadIntensity(470), GetParam().read);
+    EXPECT_EQ(SettingsStore().ReadIntensity(470), GetParam().read);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredIntensity,
-    ::testing::Values(StoredIntensityCase{"Missing", nullptr, std::nullopt},
-                      StoredIntensityCase{"Zero", "0", 0},
-                      StoredIntensityCase{"Ordinary", "333", 333},
-                      StoredIntensityCase{"Full", "1000", 1000},
-                      StoredIntensityCase{"NothingStoredMarker", "65535", std::nullopt},
-                      StoredIntensityCase{"MinusOneHasTheMarkerInItsLowBits", "-1", std::nullopt},
-                      StoredIntensityCase{"MarkerInLowBitsOfALargerNumber", "131071", std::nullopt},
-                      StoredIntensityCase{"JustAboveFull", "1001", std::nullopt},
-                      StoredIntensityCase{"Absurd", "70000", std::nullopt},
-                      StoredIntensityCase{"LowBitsInRangeButValueAbove", "66036", std::nullopt},
-                      StoredIntensityCase{"Negative", "-5", std::nullopt},
-                      StoredIntensityCase{"HugeNumber", "99999999999999999999", std::nullopt},
-                      StoredIntensityCase{"Text", "bright", std::nullopt},
-                      StoredIntensityCase{"Empty", "", std::nullopt},
-                      StoredIntensityCase{"List", "1, 2", std::nullopt},
-                      StoredIntensityCase{"Decimal", "33.3", std::nullopt}),
+    ::testing::Values(
+        StoredIntensityCase{"Missing", nullptr, std::nullopt}, StoredIntensityCase{"Zero", "0", 0},
+        StoredIntensityCase{"Ordinary", "333", 333}, StoredIntensityCase{"Full", "1000", 1000},
+        StoredIntensityCase{"Quoted", "\"500\"", 500},
+        StoredIntensityCase{"NothingStoredMarker", "65535", std::nullopt},
+        StoredIntensityCase{"MinusOneHasTheMarkerInItsLowBits", "-1", std::nullopt},
+        StoredIntensityCase{"MarkerInLowBitsOfALargerNumber", "131071", std::nullopt},
+        StoredIntensityCase{"JustAboveFull", "1001", std::nullopt},
+        StoredIntensityCase{"Absurd", "70000", std::nullopt},
+        StoredIntensityCase{"LowBitsInRangeButValueAbove", "66036", std::nullopt},
+        StoredIntensityCase{"Negative", "-5", std::nullopt},
+        StoredIntensityCase{"HugeNumber", "99999999999999999999", std::nullopt},
+        StoredIntensityCase{"Text", "bright", std::nullopt},
+        StoredIntensityCase{"Empty", "", std::nullopt},
+        StoredIntensityCase{"List", "1, 2", std::nullopt},
+        StoredIntensityCase{"Decimal", "33.3", std::nullopt},
+        StoredIntensityCase{"TypedVariant", "@Variant(\\0\\0\\0\\x2)", std::nullopt},
+        StoredIntensityCase{"HugeByteArray", "@ByteArray(\\xff\\xff\\xff\\xff)", std::nullopt}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SettingsStoreTest, NamesAreReadAsTheirFirstEightCharactersWhateverIsStored) {
@@ -111,22 +128,118 @@ TEST_F(SettingsStoreTest, NamesAreReadAsTheirFirstEightCharactersWhateverIsStore
         "Name470=123\n"
         "Name560=\"a,b\"\n"
         "Name630=a,b,c\n"
-        "Name740=\"\"\n");
+        "Name740=\"\"\n"
+        "Name405=@@at\n"
+        "Name450=@Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xff)\n"
+        "Name480=\"tab\\there\"\n");
+    SettingsStore store;
     EXPECT_EQ(store.ReadName(385), QString(8, u'N'));
     EXPECT_EQ(store.ReadName(470), QStringLiteral("123"));
     EXPECT_EQ(store.ReadName(560), QStringLiteral("a,b"));
     EXPECT_EQ(store.ReadName(630), QStringLiteral("a,b,c"));
     EXPECT_EQ(store.ReadName(740), QString());
+    EXPECT_EQ(store.ReadName(405), QStringLiteral("@at"));
+    EXPECT_EQ(store.ReadName(450), QString());  // another type: nothing stored
+    EXPECT_EQ(store.ReadName(480), QStringLiteral("tab\there"));
+}
+
+TEST_F(SettingsStoreTest, NamesWithAnyCharacterRoundTrip) {
+    const QString names[] = {QStringLiteral(" lead"),      QStringLiteral("a,b"),
+                             QStringLiteral("say \"hi\""), QStringLiteral("back\\slash"),
+                             QStringLiteral("@home"),      QStringLiteral("x=1;#"),
+                             QStringLiteral("µW 470"),     QStringLiteral("tab\tbell\a")};
+    {
+        SettingsStore store;
+        for (int i = 0; i < static_cast<int>(std::size(names)); ++i) {
+            store.WriteText(QStringLiteral("Names"), QStringLiteral("Name%1").arg(i), names[i]);
+        }
+    }
+    SettingsStore store;
+    for (int i = 0; i < static_cast<int>(std::size(names)); ++i) {
+        EXPECT_EQ(store.ReadText(QStringLiteral("Names"), QStringLiteral("Name%1").arg(i)),
+                  names[i]);
+    }
 }
 
 TEST_F(SettingsStoreTest, ANameIsCutByCharactersNotByHalvesOfOne) {
     // Seven letters and a character outside the basic plane, then more.
     const QString name =
         QStringLiteral("ABCDEFG") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("XYZ");
+    SettingsStore store;
     store.WriteName(405, name);
     const QString read = store.ReadName(405);
     EXPECT_EQ(read.toUcs4().size(), 8);
     EXPECT_EQ(read, QStringLiteral("ABCDEFG") + QString::fromUcs4(U"\U0001F600"));
+}
+
+TEST_F(SettingsStoreTest, AnIntensityAboveFullIsStoredAsFull) {
+    SettingsStore store;
+    store.WriteIntensity(470, 1001);
+    EXPECT_EQ(TemporarySettings::Stored("Intensities/Intensity470"), QVariant(1000));
+}
+
+// What is at the settings file's place instead of a regular file.
+enum class NotAFile { Fifo, Device, Folder, Huge };
+
+class UnusableSettingsFile : public SettingsStoreTest,
+                             public ::testing::WithParamInterface<NotAFile> {};
+
+TEST_P(UnusableSettingsFile, IsNotReadNorWrittenOverAndTheFailureIsReportedOnce) {
+    const QString file = TemporarySettings::File();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    switch (GetParam()) {
+        case NotAFile::Fifo:
+            ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+            break;
+        case NotAFile::Device:
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
+            break;
+        case NotAFile::Folder:
+            ASSERT_TRUE(QDir().mkpath(file));
+            break;
+        case NotAFile::Huge: {
+            QFile huge(file);
+            ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(huge.resize(SettingsStore::kMaxFileSize + 1));
+            break;
+        }
+    }
+    SettingsStore store;
+    int reports = 0;
+    store.OnWriteFailure([&](const QString& failed) {
+        ++reports;
+        EXPECT_EQ(failed, file);
+    });
+    EXPECT_EQ(store.ReadIntensity(470), std::nullopt);  // at once, without waiting
+    EXPECT_EQ(store.ReadName(470), QString());
+    store.WriteIntensity(470, 5);
+    store.WriteName(470, QStringLiteral("x"));
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(reports, 1);
+    if (GetParam() == NotAFile::Huge) {
+        EXPECT_EQ(QFileInfo(file).size(), SettingsStore::kMaxFileSize + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnusableSettingsFile,
+                         ::testing::Values(NotAFile::Fifo, NotAFile::Device, NotAFile::Folder,
+                                           NotAFile::Huge));
+
+TEST_F(SettingsStoreTest, AConfigFolderThatCannotBeMadeIsReportedOnce) {
+    // No one, root included, can make a folder inside /proc/self.
+    qputenv("XDG_CONFIG_HOME", "/proc/self/nb800-settings");
+    SettingsStore store;
+    int reports = 0;
+    store.OnWriteFailure([&](const QString& failed) {
+        ++reports;
+        EXPECT_TRUE(failed.startsWith(QStringLiteral("/proc/self/nb800-settings/")));
+    });
+    EXPECT_EQ(store.ReadName(470), QString());
+    store.WriteIntensity(470, 5);
+    EXPECT_FALSE(store.Flush());
+    store.WriteIntensity(470, 6);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(reports, 1);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ protected:
         h.Ticks(1);
         h.unit.ClearCalls();
     }
-    QVariant Stored(const char* key) const { return TemporarySettings::Open().value(key); }
+    QVariant Stored(const char* key) const { return TemporarySettings::Stored(key); }
     PanelHarness h;
 };
 
@@ -75,7 +75,7 @@ TEST_F(TriggerAndGrouping, GroupsAreRebuiltFromEachChannelsGroupAndSentWithoutRe
               Calls({"DeviceActive(0)", "SetGrouping(0,1,4)[5,0,0,0,0,0]",
                      "SetGrouping(0,2,4)[1,3,0,0,0,0]", "SetGrouping(0,3,4)[0,0,0,0,0,0]",
                      "SetGrouping(0,4,4)[4,0,0,0,0,0]"}));
-    EXPECT_TRUE(TemporarySettings::Open().childGroups().filter("TriggerData").isEmpty());
+    EXPECT_FALSE(TemporarySettings::Text().contains("[TriggerData]"));
 }
 
 TEST_F(TriggerAndGrouping, AllChannelsInOneGroupFillItsList) {

@@ -10,6 +10,7 @@ namespace {
 class UnitRead : public ::testing::Test {
 protected:
     void StartConnected() {
+        ASSERT_TRUE(store.Flush());
         h.unit.Attach(0);
         h.Start();
         h.Ticks(1);
@@ -23,7 +24,7 @@ protected:
         ASSERT_GT(h.unit.Count(call), before) << call;
     }
     QString Name(int channel) const { return ChannelNameText(h.panel->State().Channel(channel)); }
-    QVariant Stored(const char* key) const { return TemporarySettings::Open().value(key); }
+    QVariant Stored(const char* key) const { return TemporarySettings::Stored(key); }
 
     PanelHarness h;
     SettingsStore store;
@@ -82,9 +83,9 @@ TEST_F(UnitRead, StoredIntensitiesFollowTheWavelengthAndAreSentToTheUnit) {
     h.unit.wavelength = {470, 385, 470, 560, 630, 740};  // two modules of 470 nm
     store.WriteIntensity(470, 250);
     store.WriteIntensity(385, 0);  // zero is a value
-    SettingsStore::WriteNumber(QStringLiteral("Intensities"), QStringLiteral("Intensity560"),
+    store.WriteNumber(QStringLiteral("Intensities"), QStringLiteral("Intensity560"),
                                70000);  // absurd: the unit keeps its own
-    SettingsStore::WriteText(QStringLiteral("Intensities"), QStringLiteral("Intensity630"),
+    store.WriteText(QStringLiteral("Intensities"), QStringLiteral("Intensity630"),
                              QStringLiteral("bright"));  // not a number
     StartConnected();
     EXPECT_EQ(h.unit.Count("SetIntensityLevel(0,250,0,250,400,500,600)"), 1u);

@@ -13,6 +13,7 @@
 
 #include "app/NB800ControlPanelDlg.h"
 #include "app/PanelEnvironment.h"
+#include "tests/spine/TemporarySettings.h"
 #include "ui/MessageSeam.h"
 #include "ui/SkinFonts.h"
 #include "ui/SkinPictures.h"
@@ -110,18 +111,6 @@ public:
     std::vector<Message> shown;
 };
 
-// Settings writes of the pieces under test land in a temporary folder.
-class TemporarySettings {
-public:
-    TemporarySettings() {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 // No page for any number: painting draws nothing and clicks act on nothing.
 class NoPages final : public PageDirectory {
