@@ -60,6 +60,15 @@ CNB800ControlPanelDlg::~CNB800ControlPanelDlg() = default;
 // ---- Start-up ---------------------------------------------------------------------------------
 
 bool CNB800ControlPanelDlg::OnInitDialog() {
+    // A message box inside initialisation runs the event loop after the timer has started: its
+    // ticks wait until initialisation returns.
+    m_initialising = true;
+    const bool result = InitialiseDialog();
+    m_initialising = false;
+    return result;
+}
+
+bool CNB800ControlPanelDlg::InitialiseDialog() {
     setWindowIcon(m_hIcon);
     m_state.m_pressedHit = 0;
     m_state.m_page = PageNumber::kMain;
@@ -151,7 +160,7 @@ void CNB800ControlPanelDlg::RestoreMainWindow() {
 // ---- The poll ---------------------------------------------------------------------------------
 
 void CNB800ControlPanelDlg::OnTimer() {
-    if (m_unit.InTick()) {
+    if (m_initialising || m_unit.InTick()) {
         return;  // a pause or a message box inside the tick runs the event loop
     }
     m_unit.OnTimer();
@@ -254,7 +263,9 @@ void CNB800ControlPanelDlg::mousePressEvent(QMouseEvent* event) {
 }
 
 void CNB800ControlPanelDlg::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
+    // Qt delivers a button-up outside the window to the window that had the press; the panel
+    // does not see it: nothing is restored and no action runs.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         m_dispatcher.OnLButtonUp();
     }
     QDialog::mouseReleaseEvent(event);

@@ -71,6 +71,7 @@ protected:
     void reject() override;  // Escape goes through the close handler
 
 private:
+    bool InitialiseDialog();
     int BindDeviceLibrary();
     void MinimiseBehindTitleWindow();
     void RestoreMainWindow();
@@ -104,6 +105,7 @@ private:
     EntryDialogRunner m_entryDialogRunner;
 
     QTimer m_pollTimer;
+    bool m_initialising = false;  // the timer runs, but no tick before initialisation is over
     bool m_pausing = false;       // inside a pause of the poll
     bool m_closePending = false;  // a close request arrived during a pause
     bool m_ended = false;

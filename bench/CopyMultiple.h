@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -49,6 +50,18 @@ void Measure(benchmark::State& state, Body body) {
         seconds += CpuSeconds() - start;
     }
     state.counters["x_copy"] = seconds / static_cast<double>(state.iterations()) / CopySeconds();
+}
+
+// The benchmark program's main: offscreen unless a platform is chosen.
+inline int RunBenchmarks(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace bench

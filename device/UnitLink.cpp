@@ -44,11 +44,14 @@ int32_t ReadStatus(const DeviceLibrary& library, int32_t device, ChannelSet& cha
                                  &channels[5].status, &unitStatus);
 }
 
+// The six intensities in channel order; a value above 1000 (one the unit reported) goes out
+// as 1000: the panel never sends more.
 int32_t SetSixIntensities(const DeviceLibrary& library, int32_t device,
                           const ChannelSet& channels) {
-    return library.SetIntensityLevel(device, channels[0].intensity, channels[1].intensity,
-                                     channels[2].intensity, channels[3].intensity,
-                                     channels[4].intensity, channels[5].intensity);
+    auto at = [&](size_t channel) {
+        return std::min(channels[channel].intensity, kHighestIntensity);
+    };
+    return library.SetIntensityLevel(device, at(0), at(1), at(2), at(3), at(4), at(5));
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ std::optional<uint16_t> IntensityAfterEntry(float percent, bool entered, uint16_
     if (!entered) {
         return current;
     }
-    // The dialog's added 0.05 makes the truncation round to the nearest tenth.
-    return static_cast<uint16_t>(percent * 10.0f);
+    // The dialog's added 0.05 makes the truncation round to the nearest tenth; what it lets
+    // through above 100.0 % sets 100.0 %.
+    return std::min(static_cast<uint16_t>(percent * 10.0f), kHighestIntensity);
 }

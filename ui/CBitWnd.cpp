@@ -85,6 +85,10 @@ void CBitWnd::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+void CBitWnd::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+}
+
 void CBitWnd::ForwardToParent(QMouseEvent* event) {
     QWidget* parent = parentWidget();
     if (parent == nullptr) {

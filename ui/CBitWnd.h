@@ -46,6 +46,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The window takes double-clicks as such and does nothing with them: the second press of a
+    // double-click changes no frame and reaches no one (its release does, as any release).
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     unsigned FrameCount() const { return m_strip != nullptr ? m_strip->FrameCount() : 0; }

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "ui/MessageSeam.h"
+#include "ui/ScreenCentre.h"
 #include "ui/SkinFonts.h"
 #include "ui/SkinPainting.h"
 #include "ui/SkinPictures.h"
@@ -61,17 +62,8 @@ bool CError::InOkArea(QPoint at) {
 }
 
 void CError::showEvent(QShowEvent* event) {
-    // Centred over the panel; over the screen when the panel is not on show.
-    const QWidget* owner = parentWidget();
-    QRect area;
-    if (owner != nullptr && owner->isVisible() && !owner->isMinimized()) {
-        area = owner->frameGeometry();
-    } else if (const QScreen* target = QGuiApplication::primaryScreen(); target != nullptr) {
-        area = target->availableGeometry();
-    }
-    if (area.isValid()) {
-        move(area.center() - QPoint(kWidth / 2, kHeight / 2));
-    }
+    // Centred on the screen that holds the panel, wherever the panel stands on it.
+    CentreOnScreen(*this, parentWidget());
     QDialog::showEvent(event);
 }
 

@@ -1,9 +1,8 @@
 #include "ui/CTitle.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
+#include "ui/ScreenCentre.h"
 #include "ui/SkinPainting.h"
 #include "ui/SkinPictures.h"
 
@@ -20,10 +19,7 @@ CTitle::CTitle(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
 }
 
 void CTitle::CentreOnScreen() {
-    QScreen* target = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-    if (target != nullptr) {
-        move(target->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
-    }
+    ::CentreOnScreen(*this);
 }
 
 void CTitle::paintEvent(QPaintEvent*) {

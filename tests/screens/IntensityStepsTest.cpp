@@ -77,4 +77,25 @@ INSTANTIATE_TEST_SUITE_P(
                     // ... unless it lies outside the accepted range
                     EntryCase{nullptr, 30, std::nullopt}));
 
+// Between 100.0 and 100.1 the dialog's added 0.05 lets values through that would make 1001
+// (100.049995 gives 100.0999985 in single precision, ten times which is 1001): they set 1000.
+INSTANTIATE_TEST_SUITE_P(
+    AboveFull, IntensityEntry,
+    testing::Values(EntryCase{"100.0", 300, 1000}, EntryCase{"100.01", 300, 1000},
+                    EntryCase{"100.04", 300, 1000}, EntryCase{"100.049995", 300, 1000},
+                    EntryCase{"100.0499", 300, 1000}, EntryCase{"100.05", 300, std::nullopt},
+                    EntryCase{"100.1", 300, std::nullopt}, EntryCase{"100.11", 300, std::nullopt}));
+
+TEST(IntensityEntryCeiling, NoTypedValueSetsMoreThanFull) {
+    // Every typed value from 99.9 to 100.2 in steps of a millionth of a percent.
+    for (int step = 0; step <= 300000; ++step) {
+        const QString typed = QString::number(99.9 + step * 1e-6, 'f', 6);
+        const float percent = number_entry::ConvertDecimalNumber(typed);
+        const std::optional<uint16_t> intensity = IntensityAfterEntry(percent, true, 300);
+        if (intensity) {
+            ASSERT_LE(*intensity, 1000) << qPrintable(typed);
+        }
+    }
+}
+
 }  // namespace

@@ -248,6 +248,16 @@ TEST(ArrowsWithoutUnit, ChangeStoreAndMoveTheSliderButSendNothing) {
     EXPECT_EQ(Stored(kIntensityKey), QVariant(505));
 }
 
+TEST(IntensityCeiling, AValueAboveFullFromTheUnitGoesBackAsFull) {
+    // The unit reports 1003 for channel 0; an arrow on another channel sends all six.
+    MainPageHarness page;
+    page.panel->State().Channel(0).intensity = 1003;
+    page.Click(kColumn, Element::Up);
+    EXPECT_EQ(page.Sent(),
+              (Calls{"DeviceActive(0)", "SetIntensityLevel(0,1000,200,300,400,505,600)"}));
+    EXPECT_EQ(page.panel->State().Channel(0).intensity, 1003);  // the record keeps what was read
+}
+
 TEST(ArrowsOfAnAbsentChannel, SendButStoreNothing) {
     MainPageHarness page;
     page.ChannelOfColumn(kColumn).status = 0x40;
@@ -474,6 +484,42 @@ TEST(ExitButton, AsksToSaveAndCloses) {
     EXPECT_EQ(page.h.messages.shown, std::vector<ShownMessage>{SaveQuestion()});
     EXPECT_EQ(page.Sent().back(), "SaveUserSettings(0)");
     EXPECT_EQ(page.panel->State().m_pressedHit, kNoHit);
+}
+
+// A press inside the window and the button let go outside it: the panel does not see the
+// release. The pressed look stays and nothing is sent or asked.
+TEST(ReleaseOutsideTheWindow, RunsNoAction) {
+    struct Case {
+        const char* name;
+        QPoint press;
+        uint16_t hit;
+        QPoint releaseAt;
+    };
+    const Case cases[] = {
+        {"up arrow", PointOf(kColumn, Element::Up), 8, {-20, 150}},
+        {"switch", PointOf(kColumn, Element::Switch), 11, {500, 470}},
+        {"exit", mainpage::kExitPoint, 38, {1000, 385}},
+        {"maintenance", mainpage::kMaintenancePoint, 41, {714, -5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainPageHarness page;
+        page.panel->show();
+        const Calls before = page.Sent();
+        QTest::mousePress(page.panel, Qt::LeftButton, {}, c.press);
+        EXPECT_EQ(page.panel->State().m_pressedHit, c.hit);
+        const QImage pressed = page.panel->Drawing().WindowSurface().Image();
+        QTest::mouseRelease(page.panel, Qt::LeftButton, {}, c.releaseAt);
+        EXPECT_EQ(page.Sent(), before);
+        EXPECT_TRUE(page.h.messages.shown.empty());
+        EXPECT_FALSE(page.panel->HasEnded());
+        EXPECT_EQ(page.panel->State().m_page, 1);
+        EXPECT_EQ(page.panel->Drawing().WindowSurface().Image(), pressed);
+        // The next press inside the window records its own hit.
+        QTest::mousePress(page.panel, Qt::LeftButton, {}, QPoint(250, 348));
+        EXPECT_EQ(page.panel->State().m_pressedHit, kNoHit);
+        page.panel->hide();
+    }
 }
 
 TEST(EmptyArea, ReleaseDoesNothing) {

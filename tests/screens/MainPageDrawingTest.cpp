@@ -375,4 +375,25 @@ TEST_F(MainPageDrawing, PageRepaintedAfterAnAlarmRefusalShowsTheColumnBlank) {
     EXPECT_TRUE(Shows(Switch(2, 165)));
 }
 
+TEST_F(MainPageDrawing, TheTriggeredPlateIsDarkForALedThatIsOnAndLightForOneThatIsOff) {
+    auto meanLightness = [&](int column) {
+        const QRect plate(ColumnLeft(column), 283, 156, 60);
+        qint64 sum = 0;
+        for (int y = plate.top(); y <= plate.bottom(); ++y) {
+            for (int x = plate.left(); x <= plate.right(); ++x) {
+                sum += QColor(surface().pixel(x, y)).lightness();
+            }
+        }
+        return static_cast<double>(sum) / (plate.width() * plate.height());
+    };
+    const int on = 1;
+    const int off = 4;
+    panel().State().Channel(panel().State().ChannelAt(on)).status |= ChannelStatus::LedOn;
+    for (int column : {on, off}) {
+        panel().State().Channel(panel().State().ChannelAt(column)).triggerFlag = 1;
+    }
+    panel().Pages().Main().DrawMainPage();
+    EXPECT_LT(meanLightness(on), meanLightness(off));
+}
+
 }  // namespace

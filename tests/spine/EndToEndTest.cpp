@@ -85,9 +85,10 @@ TEST_F(EndToEnd, StartsPollsAndClosesThenClosesWhenTheUnitIsRemoved) {
     EXPECT_EQ(messages.shown, (std::vector<ShownMessage>{SaveQuestion()}));
     EXPECT_TRUE(CallLog().contains(QStringLiteral("SaveUserSettings(0)")));
     // The intensities the panel showed are stored by wavelength.
-    EXPECT_TRUE(TemporarySettings::Stored(
-                    QStringLiteral("Intensities/Intensity%1").arg(panel->State().Channel(0).wavelength))
-                    .isValid());
+    EXPECT_TRUE(
+        TemporarySettings::Stored(
+            QStringLiteral("Intensities/Intensity%1").arg(panel->State().Channel(0).wavelength))
+            .isValid());
     panel.reset();
 
     // The unit taken away while the panel runs: the not-found message, the question, the end.

@@ -2,11 +2,14 @@
 
 #include <ostream>
 
+#include <QFile>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "tests/spine/PanelHarness.h"
+#include "ui/SkinFonts.h"
 
 namespace {
 
@@ -207,4 +210,31 @@ TEST(Settings, AFileThatCannotBeWrittenIsReportedOnceAndThePanelRunsOn) {
     EXPECT_TRUE(h.messages.shown[0].text.contains(h.settingsFile));
     EXPECT_EQ(h.unit.Count("SetIntensityLevel(0,115,200,300,400,500,600)"), 1u);
     EXPECT_FALSE(h.panel->HasEnded());
+}
+
+TEST(PanelStart, NoTickRunsBeforeInitialisationIsOver) {
+    // Font data that cannot be registered makes initialisation show a message after the timer
+    // has started; the user takes a while to close it.
+    QTemporaryDir dir;
+    const QString garbage = dir.filePath(QStringLiteral("garbage.otf"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, '\x5a'));
+    file.close();
+    const QString previousFont = EmbeddedFontPath();
+
+    PanelHarness h;
+    h.unit.Attach(0);
+    h.beforeInit = [&] { SetEmbeddedFontPath(garbage); };
+    std::vector<std::string> callsWhileShown;
+    h.messages.onShow = [&](const ShownMessage&) {
+        QTest::qWait(200);  // four periods of the poll timer
+        callsWhileShown = h.unit.calls;
+    };
+    h.Start();
+    SetEmbeddedFontPath(previousFont);
+    ASSERT_EQ(h.messages.shown.size(), 1u);
+    EXPECT_EQ(h.messages.shown[0].text, QStringLiteral("Unable to load Font!"));
+    EXPECT_TRUE(callsWhileShown.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.unit.Count("Connect(0)") == 1; }, 5000));
 }

@@ -27,6 +27,9 @@ public:
             }
         };
         panel = std::make_unique<CNB800ControlPanelDlg>(environment);
+        if (beforeInit) {
+            beforeInit();
+        }
         panel->OnInitDialog();
         return *panel;
     }
@@ -37,6 +40,8 @@ public:
         }
     }
 
+    // Runs between building the window and its initialisation.
+    std::function<void()> beforeInit;
     // The settings file; empty: the temporary one.
     QString settingsFile;
     // Runs inside each pause of the poll, as events would during a real one.

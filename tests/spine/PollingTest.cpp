@@ -345,7 +345,7 @@ TEST_F(Polling, OtherSlotsArePolledWithTheirOwnDeviceAndSlotZeroKeepsItsRhythm) 
     h.unit.Attach(1);
     h.Ticks(1);  // slots 0, 1 and 2 are now taken; the countdown was reloaded to 10
     EXPECT_EQ(h.panel->State().m_pollCountdown, 9);  // counted once a tick, not once a slot
-    h.unit.intensity[0] = 777;  // the knob turned at unit 0
+    h.unit.intensity[0] = 777;                       // the knob turned at unit 0
     for (int round = 0; round < 3; ++round) {
         Calls reads;
         for (int tick = 0; tick < 10; ++tick) {
@@ -357,9 +357,9 @@ TEST_F(Polling, OtherSlotsArePolledWithTheirOwnDeviceAndSlotZeroKeepsItsRhythm) 
         }
         // Slot 2 holds device 1; slots 0 and 1 both hold device 0. Every slot has its
         // intensities read five ticks after its status, every ten ticks.
-        EXPECT_EQ(reads, Calls({"GetIntensityLevel(0)", "GetIntensityLevel(0)",
-                                "GetIntensityLevel(1)", "GetUnitStatus(0)", "GetUnitStatus(0)",
-                                "GetUnitStatus(1)"}))
+        EXPECT_EQ(reads,
+                  Calls({"GetIntensityLevel(0)", "GetIntensityLevel(0)", "GetIntensityLevel(1)",
+                         "GetUnitStatus(0)", "GetUnitStatus(0)", "GetUnitStatus(1)"}))
             << "round " << round;
     }
     EXPECT_EQ(h.panel->State().Channel(0).intensity, 777);

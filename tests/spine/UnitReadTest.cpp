@@ -84,9 +84,9 @@ TEST_F(UnitRead, StoredIntensitiesFollowTheWavelengthAndAreSentToTheUnit) {
     store.WriteIntensity(470, 250);
     store.WriteIntensity(385, 0);  // zero is a value
     store.WriteNumber(QStringLiteral("Intensities"), QStringLiteral("Intensity560"),
-                               70000);  // absurd: the unit keeps its own
+                      70000);  // absurd: the unit keeps its own
     store.WriteText(QStringLiteral("Intensities"), QStringLiteral("Intensity630"),
-                             QStringLiteral("bright"));  // not a number
+                    QStringLiteral("bright"));  // not a number
     StartConnected();
     EXPECT_EQ(h.unit.Count("SetIntensityLevel(0,250,0,250,400,500,600)"), 1u);
     EXPECT_EQ(h.panel->State().Channel(0).intensity, 250);

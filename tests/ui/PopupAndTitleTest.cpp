@@ -79,6 +79,24 @@ TEST(Popup, ClosesOnlyFromTheOkArea) {
     EXPECT_EQ(PressesUntilClosed(popup, {{267, 187}}), 1);
 }
 
+TEST(Popup, IsCentredOnTheScreenWhereverThePanelStands) {
+    PanelUnderTest under;
+    CNB800ControlPanelDlg& panel = under.panel;
+    panel.show();
+    CError* popup = panel.ErrorPopup();
+    const QRect screen = panel.screen()->availableGeometry();
+    for (const QPoint at : {QPoint(0, 0), QPoint(300, 150), QPoint(17, 400)}) {
+        panel.move(at);
+        QPoint shownAt;
+        QTimer::singleShot(0, popup, [&] {
+            shownAt = popup->pos();
+            popup->close();
+        });
+        panel.ShowPopup(PopupKind::LightGuideNotInserted);
+        EXPECT_EQ(shownAt, screen.center() - QPoint(403 / 2, 203 / 2)) << "panel at " << at.x();
+    }
+}
+
 TEST(Popup, EnterAndEscapeClose) {
     RecordingMessages messages;
     CError popup(nullptr, messages);

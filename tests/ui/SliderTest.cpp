@@ -142,6 +142,24 @@ TEST_F(Slider, PressOnTheKnobReachesTheSliderAtTheKnobsPosition) {
     EXPECT_FALSE(slider->Dragging());
 }
 
+TEST_F(Slider, ADoubleClickOnTheKnobIsOnePressAndTwoReleases) {
+    const QPoint knobAt = slider->Knob()->pos();
+    QSignalSpy notified(slider, &CMainSliderCtrl::Notification);
+    // What Qt delivers for a double-click: press, release, double-click, release.
+    const QPoint at(30, 13);
+    QTest::mousePress(slider->Knob(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(slider->Knob(), Qt::LeftButton, {}, at);
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, slider->Knob()->mapToGlobal(at),
+                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(slider->Knob(), &second);
+    QTest::mouseRelease(slider->Knob(), Qt::LeftButton, {}, at);
+    // The first press and release notify; the double-click reaches no one; its release does.
+    EXPECT_EQ(notified.size(), 3);
+    EXPECT_FALSE(slider->Dragging());
+    EXPECT_EQ(slider->Knob()->pos(), knobAt);
+    EXPECT_EQ(Position(), 500);
+}
+
 TEST_F(Slider, WheelNeverMovesIt) {
     for (QPoint delta : {QPoint(0, 120), QPoint(0, -120), QPoint(120, 0)}) {
         QWheelEvent wheel(QPointF(30, 79), QPointF(30, 79), QPoint(), delta, Qt::NoButton,
