@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <array>
+#include <utility>
 
 #include "model/PageNumber.h"
 #include "screens/NumberEntry.h"
@@ -60,6 +61,10 @@ constexpr std::array<Instruction, 5> kInstructions{{
      u"to LED/Channel# in Vyrel LUXA1 drivers.)"},
     {60, 250, u"2. Click “ON” to enable grouping. "},
 }};
+
+QString GroupText(const PanelState& state, uint8_t channel) {
+    return QString::asprintf("%d", static_cast<int>(state.m_channelGroup[channel]));
+}
 
 // ---- Hit table -------------------------------------------------------------------------------
 // RETURN TO MAIN SCREEN and MAINTENANCE write their label again over the pressed picture;
@@ -157,14 +162,6 @@ void GroupingPage::DrawGroupingPage() {
 void GroupingPage::DrawSwitch(bool on) {
     Paint().DrawPictureAt(on ? kSwitchOn : kSwitchOff, kSwitchPicture);
 }
-
-namespace {
-
-QString GroupText(const PanelState& state, uint8_t channel) {
-    return QString::asprintf("%d", static_cast<int>(state.m_channelGroup[channel]));
-}
-
-}  // namespace
 
 void GroupingPage::DrawNamesAndGroups(int selected) {
     DrawColumnNames(Paint(), State(), selected);

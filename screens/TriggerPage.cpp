@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <array>
+#include <utility>
 
 #include "model/PageNumber.h"
 #include "screens/StatusBar.h"
