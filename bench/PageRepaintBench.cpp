@@ -69,6 +69,8 @@ void Repaint(benchmark::State& state, uint16_t page) {
 }  // namespace
 
 BENCHMARK_CAPTURE(Repaint, MainPage, PageNumber::kMain);
+BENCHMARK_CAPTURE(Repaint, TriggerPage, PageNumber::Trigger(2));
+BENCHMARK_CAPTURE(Repaint, GroupingPage, PageNumber::Grouping(2));
 
 int main(int argc, char** argv) {
     return bench::RunBenchmarks(argc, argv);

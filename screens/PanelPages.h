@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
+#include "screens/GroupingPage.h"
 #include "screens/MainPage.h"
 #include "screens/PageContext.h"
+#include "screens/TriggerPage.h"
 #include "ui/Page.h"
 
 // A page whose content is not there yet: it draws nothing and does nothing, but keeps the
@@ -22,8 +24,12 @@ public:
 
     Page* PageFor(uint16_t page) override;
     MainPage& Main() { return m_main; }
+    TriggerPage& Trigger() { return m_trigger; }
+    GroupingPage& Grouping() { return m_grouping; }
 
 private:
     MainPage m_main;
+    TriggerPage m_trigger;
+    GroupingPage m_grouping;
     EmptyPage m_empty;
 };

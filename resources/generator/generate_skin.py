@@ -311,16 +311,21 @@ def _column_plate(svg, width, height):
     parts.glass(svg, 2, 2, 83, 54, r=P.R_CONTROL)
 
 
+# Each ring holds the value well exactly where the pages drop the well pictures (284 in a
+# narrow column, 200 in the selected one) to clear a value, so that a value drawn afresh over
+# its well looks the same as one drawn with the whole page.
 def _narrow_wells(svg, rows):
     for caption, top in rows:
         parts.engraved(svg, FONT, caption, 11, 43, top - 14, P.CAPTION_ON_DARK, anchor="middle")
         parts.bezel_ring(svg, 3, top - 3, 80, 51)
+        parts.well(svg, 8, top, 72, 45)
 
 
 def _wide_rows(svg, rows):
-    for caption, top in rows:
+    for caption, top, well_top in rows:
         parts.engraved(svg, FONT, caption, 13, 20, top - 14, P.CAPTION_ON_DARK)
         parts.bezel_ring(svg, 17, top, 138, 52)
+        parts.well(svg, 20, well_top, 132, 46)
 
 
 @picture(273, "trigger-column", 89, 217)
@@ -332,7 +337,7 @@ def trigger_column(svg):
 @picture(274, "trigger-column-selected", 359, 223)
 def trigger_column_selected(svg):
     _column_plate(svg, 359, 223)
-    _wide_rows(svg, [("TTL Timeout", 85), ("Trigger Sequence", 158)])
+    _wide_rows(svg, [("TTL Timeout", 85, 88), ("Trigger Sequence", 158, 162)])
 
 
 @picture(281, "grouping-column", 89, 144)
@@ -344,7 +349,7 @@ def grouping_column(svg):
 @picture(280, "grouping-column-selected", 359, 149)
 def grouping_column_selected(svg):
     _column_plate(svg, 359, 149)
-    _wide_rows(svg, [("Group Number", 85)])
+    _wide_rows(svg, [("Group Number", 85, 88)])
 
 
 def _clear_button(pressed):

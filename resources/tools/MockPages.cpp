@@ -5,11 +5,9 @@
 
 namespace {
 
-const QColor kValueGreen(132, 255, 132);
 const QColor kButtonLabel(189, 198, 198);
 const QColor kStatusCaption(132, 132, 132);
 const QColor kPanelCaption(105, 105, 105);
-const QColor kInstruction(187, 193, 196);
 
 class Canvas {
 public:
@@ -63,107 +61,6 @@ void statusBar(Canvas& c, bool lit) {
         c.bitmap(lit ? lamp.lit : lamp.dark, lamp.x, 0);
         c.text(lamp.x + 40, 1, QString::fromLatin1(lamp.caption), kStatusCaption, 16);
     }
-}
-
-struct BottomButton {
-    int x;
-    const char* label;
-    int labelX;
-};
-
-void bottomButtons(Canvas& c, bool withReturn, const QList<BottomButton>& buttons) {
-    if (withReturn) {
-        c.bitmap(202, 17, 359);
-        c.text(95, 374, QStringLiteral("RETURN TO MAIN SCREEN"), kButtonLabel, 20);
-    }
-    for (const BottomButton& b : buttons) {
-        c.bitmap(132, b.x, 359);
-        c.text(b.labelX, 374, QString::fromLatin1(b.label), kButtonLabel, 20);
-    }
-}
-
-const char* const kNames[6] = {"365nm", "405nm", "470nm", "LongName", "590nm", "635nm"};
-
-// Names and values of the trigger and grouping pages: columns left of the selected one and
-// the selected one keep their places, the others move right by 270.
-int nameX(int j, int k) {
-    return j <= k ? QList<int>{10, 97, 188, 277, 366, 455}[j] : 280 + 89 * j;
-}
-int valueX(int j, int k) {
-    return j < k ? QList<int>{16, 103, 194, 283, 372}[j] : 286 + 89 * j;
-}
-
-void columns(Canvas& c, int k, int wide, int narrow, int clearLabelX, const char* clearLabel) {
-    for (int j = 0; j < 6; ++j) {
-        if (j == k)
-            c.bitmap(wide, 3 + 89 * k, 25);
-        else
-            c.bitmap(narrow, (j < k ? 3 : 273) + 89 * j, 25);
-    }
-    c.bitmap(278, 104 + 89 * k, 41);
-    c.text(clearLabelX + 89 * k, 55, QString::fromLatin1(clearLabel), kButtonLabel, 20);
-}
-
-void arrows(Canvas& c, int k, int y) {
-    c.bitmap(182, 163 + 89 * k, y);
-    c.bitmap(184, 257 + 89 * k, y);
-}
-
-QImage triggerPage(const SkinLibrary& skin, const SkinFonts& fonts, int k) {
-    Canvas c(skin, fonts, {955, 424});
-    c.bitmap(131, 0, 0);
-    columns(c, k, 274, 273, 167, "CLEAR TRIGGER");
-    arrows(c, k, 111);
-    arrows(c, k, 184);
-    bottomButtons(c, true,
-                  {{482, "GROUPING", 510}, {643, "MAINTENANCE", 658}, {804, "ALARMS", 845}});
-    c.text(50, 250,
-           QStringLiteral("Trigger sequence -  Enables control of the LEDs via a single TTL input"),
-           kInstruction, 16);
-    c.text(75, 265,
-           QStringLiteral("1. Assign a number to each of the LEDs, indicating the order in which "
-                          "they should be triggered."),
-           kInstruction, 16);
-    c.text(75, 280, QStringLiteral("3. Trigger the LEDs using the TTL1 input connection."),
-           kInstruction, 16);
-    statusBar(c, false);
-    for (int j = 0; j < 6; ++j)
-        c.text(nameX(j, k), 43, QString::fromLatin1(kNames[j]), kValueGreen, 24);
-    c.bitmap(200, 23 + 89 * k, 187);  // a values refresh over the full form
-    for (int j = 0; j < 6; ++j) {
-        if (j == k) {
-            c.text(30 + 89 * k, 121, QStringLiteral("120 min"), kValueGreen, 24);
-            c.text(30 + 89 * k, 195, QStringLiteral("3"), kValueGreen, 24);
-        } else {
-            c.bitmap(284, valueX(j, k) - 5, 181);
-            c.text(valueX(j, k), 118, QString::number(5 * j), kValueGreen, 24);
-            c.text(valueX(j, k), 191, QString::number(j), kValueGreen, 24);
-        }
-    }
-    return c.finish();
-}
-
-QImage groupingPage(const SkinLibrary& skin, const SkinFonts& fonts, int k) {
-    Canvas c(skin, fonts, {955, 424});
-    c.bitmap(131, 0, 0);
-    columns(c, k, 280, 281, 162, "CLEAR GROUPING");
-    arrows(c, k, 111);
-    bottomButtons(c, true,
-                  {{482, "TTL/Trigger", 510}, {643, "MAINTENANCE", 658}, {804, "ALARMS", 845}});
-    c.text(838, 70, QStringLiteral("GROUPING"), kInstruction, 24);
-    c.bitmap(k % 2 ? 174 : 173, 805, 98);
-    c.text(50, 175, QStringLiteral("Grouping LEDs together enables:"), kInstruction, 16);
-    c.text(60, 190, QStringLiteral("- Simultaneous on/off control of several LEDs via USB"),
-           kInstruction, 16);
-    statusBar(c, true);
-    for (int j = 0; j < 6; ++j) {
-        c.text(nameX(j, k), 43, QString::fromLatin1(kNames[j]), kValueGreen, 24);
-        if (j == k)
-            c.text(30 + 89 * k, 121, QStringLiteral("2"), kValueGreen, 24);
-        else
-            c.text(valueX(j, k), 118, QString::number(j % 5), kValueGreen, 24);
-    }
-    return c.finish();
 }
 
 struct Tile {
@@ -236,11 +133,6 @@ QImage popup(const SkinLibrary& skin, const SkinFonts& fonts, int kind) {
 
 QList<MockPage> renderMockPages(const SkinLibrary& skin, const SkinFonts& fonts) {
     return {
-        {QStringLiteral("trigger-column-0"), triggerPage(skin, fonts, 0)},
-        {QStringLiteral("trigger-column-2"), triggerPage(skin, fonts, 2)},
-        {QStringLiteral("trigger-column-5"), triggerPage(skin, fonts, 5)},
-        {QStringLiteral("grouping-column-1"), groupingPage(skin, fonts, 1)},
-        {QStringLiteral("grouping-column-5"), groupingPage(skin, fonts, 5)},
         {QStringLiteral("alarms"), alarmsPage(skin, fonts)},
         {QStringLiteral("maintenance"), maintenancePage(skin, fonts)},
         {QStringLiteral("popup-alarm"), popup(skin, fonts, 0)},

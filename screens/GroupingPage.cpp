@@ -1,0 +1,261 @@
+#include "screens/GroupingPage.h"
+
+#include <QColor>
+#include <QString>
+#include <array>
+#include <utility>
+
+#include "model/PageNumber.h"
+#include "screens/NumberEntry.h"
+#include "screens/StatusBar.h"
+#include "screens/WideColumnLayout.h"
+#include "screens/WideColumnText.h"
+
+using namespace widecolumns;
+
+namespace {
+
+// ---- Layout and ids --------------------------------------------------------------------------
+// Ids 2 + j are the headers of columns 0 to 5. The ids not named here have no element.
+// ALARMS (12) takes an id of its own, so that it opens the alarms page as it does on the
+// trigger page.
+
+enum GroupingHit : uint16_t {
+    kReturn = 0,
+    kTriggerButton = 1,
+    kFirstHeader = 2,
+    kClearGrouping = 8,
+    kGroupDown = 9,
+    kGroupUp = 10,
+    kMaintenance = 11,
+    kAlarms = 12,
+    kGroupBox = 13,
+    kGroupingSwitch = 16,
+};
+constexpr size_t kGroupingPageHitCount = 17;
+
+constexpr ColumnPictures kColumns{280, 149, 281, 144};
+constexpr int kClearLabelX = 162;
+constexpr ButtonLabel kTriggerLabel{"TTL/Trigger", kOtherPageLabelX, 374};
+constexpr uint8_t kLastGroup = 4;
+
+// The on/off switch and its title.
+constexpr PictureRect kSwitchPicture{805, 98, 153, 67};
+constexpr uint16_t kSwitchOff = 173;
+constexpr uint16_t kSwitchOn = 174;
+constexpr uint16_t kTitleX = 838;
+constexpr uint16_t kTitleY = 70;
+
+const QColor kInstructionColour(187, 193, 196);  // the title too
+struct Instruction {
+    uint16_t x;
+    uint16_t y;
+    const char16_t* text;
+};
+constexpr std::array<Instruction, 5> kInstructions{{
+    {50, 175, u"Grouping LEDs together enables:"},
+    {60, 190, u"- Simultaneous on/off control of several LEDs via USB"},
+    {60, 205, u"- Compatibility with 4-channel Vyrel LUXA1 device drivers"},
+    {60, 235,
+     u"1. Assign LEDs to Groups 1 - 4.  Use 0 to omit an LED. (Group numbers will correspond "
+     u"to LED/Channel# in Vyrel LUXA1 drivers.)"},
+    {60, 250, u"2. Click “ON” to enable grouping. "},
+}};
+
+QString GroupText(const PanelState& state, uint8_t channel) {
+    return QString::asprintf("%d", static_cast<int>(state.m_channelGroup[channel]));
+}
+
+// ---- Hit table -------------------------------------------------------------------------------
+// RETURN TO MAIN SCREEN and MAINTENANCE write their label again over the pressed picture;
+// TTL/Trigger and ALARMS do not. The switch draws its own look.
+
+constexpr std::array<HitElement, kGroupingPageHitCount> BuildGroupingPageHits(int selected) {
+    std::array<HitElement, kGroupingPageHitCount> hits{};
+    hits[kReturn] = ReturnButton();
+    hits[kTriggerButton] = BarButton(0);
+    for (int column = 0; column < kColumnCount; ++column) {
+        hits[kFirstHeader + static_cast<size_t>(column)] = ColumnHeader(column, selected, kColumns);
+    }
+    hits[kClearGrouping] = ClearButton(selected, "CLEAR GROUPING", kClearLabelX);
+    hits[kGroupDown] = Arrow(ArrowKind::Down, kFirstRow, selected);
+    hits[kGroupUp] = Arrow(ArrowKind::Up, kFirstRow, selected);
+    hits[kMaintenance] = BarButton(1, kMaintenanceLabel);
+    hits[kAlarms] = BarButton(2);
+    hits[kGroupBox] = ValueBox(kFirstRow, selected);
+    hits[kGroupingSwitch] = Element({805, 98, 958, 165}, 0, 0, kSwitchPicture);
+    hits[kGroupingSwitch].ownLook = true;
+    return hits;
+}
+
+constexpr std::array<std::array<HitElement, kGroupingPageHitCount>, PageNumber::kVariants>
+    kGroupingPageHits{BuildGroupingPageHits(0), BuildGroupingPageHits(1), BuildGroupingPageHits(2),
+                      BuildGroupingPageHits(3), BuildGroupingPageHits(4), BuildGroupingPageHits(5)};
+
+}  // namespace
+
+GroupingPage::GroupingPage(PageContext& context) : PanelPage(context) {}
+
+HitTable GroupingPage::GroupingPageHitTable(int selected) {
+    return kGroupingPageHits[static_cast<size_t>(selected)];
+}
+
+HitTable GroupingPage::Hits() const {
+    return GroupingPageHitTable(Selected());
+}
+
+int GroupingPage::Selected() const {
+    return PageNumber::SelectedColumn(State().m_page);
+}
+
+void GroupingPage::DrawOwnLook(uint16_t hit, ElementLook look) {
+    static_cast<void>(look);
+    if (hit == kGroupingSwitch) {
+        DrawSwitch(State().m_groupingEnabled == 0);
+    }
+}
+
+// ---- Drawing ---------------------------------------------------------------------------------
+
+void GroupingPage::DrawGroupingPage() {
+    const int selected = Selected();
+    const HitTable hits = GroupingPageHitTable(selected);
+    Canvas& canvas = Paint();
+    canvas.DrawPageBackground();
+
+    for (int column = 0; column < kColumnCount; ++column) {
+        const HitElement& header = hits[kFirstHeader + static_cast<size_t>(column)];
+        canvas.DrawPictureAt(header.normalPicture, header.picture);
+    }
+
+    const HitElement& clear = hits[kClearGrouping];
+    canvas.DrawPictureAt(clear.normalPicture, clear.picture);
+    canvas.DrawButtonLabel(clear.releaseLabel);
+    for (const uint16_t arrow : {kGroupDown, kGroupUp}) {
+        canvas.DrawPictureAt(hits[arrow].normalPicture, hits[arrow].picture);
+    }
+
+    constexpr std::array<std::pair<GroupingHit, ButtonLabel>, 4> kBar{{
+        {kReturn, kReturnLabel},
+        {kTriggerButton, kTriggerLabel},
+        {kMaintenance, kMaintenanceLabel},
+        {kAlarms, kAlarmsLabel},
+    }};
+    for (const auto& [id, label] : kBar) {
+        canvas.DrawPictureAt(hits[id].normalPicture, hits[id].picture);
+        canvas.DrawButtonLabel(label);
+    }
+
+    canvas.DrawSkinText(kTitleX, kTitleY, QStringLiteral("GROUPING"), kInstructionColour,
+                        canvas.Font24());
+    DrawSwitch(State().m_groupingEnabled != 0);
+
+    for (const Instruction& line : kInstructions) {
+        canvas.DrawSkinText(line.x, line.y, QString::fromUtf16(line.text), kInstructionColour,
+                            canvas.Font16());
+    }
+
+    DrawStatusBar(canvas, State());
+    DrawNamesAndGroups(selected);
+}
+
+void GroupingPage::DrawSwitch(bool on) {
+    Paint().DrawPictureAt(on ? kSwitchOn : kSwitchOff, kSwitchPicture);
+}
+
+void GroupingPage::DrawNamesAndGroups(int selected) {
+    DrawColumnNames(Paint(), State(), selected);
+    DrawColumnValues(
+        Paint(), State(), selected, kFirstRow,
+        [this](uint8_t channel, bool) { return GroupText(State(), channel); }, NarrowFields::Kept);
+}
+
+void GroupingPage::RefreshGroups(int selected) {
+    ClearPanelValue(Paint(), selected, kFirstRow);
+    DrawColumnValues(
+        Paint(), State(), selected, kFirstRow,
+        [this](uint8_t channel, bool) { return GroupText(State(), channel); },
+        NarrowFields::Cleared);
+}
+
+// ---- Actions ---------------------------------------------------------------------------------
+// A group change sends all four rows (StoreTriggerData rebuilds them from each channel's group)
+// only while the unit is active; otherwise the panel's table changes alone.
+
+void GroupingPage::Release(uint16_t hit) {
+    const int selected = Selected();
+    if (hit >= kFirstHeader && hit < kFirstHeader + kColumnCount) {
+        OpenPage(PageNumber::Grouping(hit - kFirstHeader));
+        return;
+    }
+    switch (hit) {
+        case kReturn:
+            OpenPage(PageNumber::kMain);
+            break;
+        case kTriggerButton:
+            // The tables are the panel's own; they are read from the unit only on the way
+            // from the main page.
+            OpenPage(PageNumber::Trigger(selected));
+            break;
+        case kMaintenance:
+            OpenPage(PageNumber::kMaintenance);
+            break;
+        case kAlarms:
+            OpenPage(PageNumber::kAlarms);
+            break;
+        case kClearGrouping:
+            // Sent even when the channel was in no group.
+            StoreGroup(selected, 0);
+            RefreshGroups(selected);
+            break;
+        case kGroupDown:
+            StepGroupDown(selected);
+            break;
+        case kGroupUp:
+            StepGroupUp(selected);
+            break;
+        case kGroupBox:
+            EnterGroup(selected);
+            break;
+        case kGroupingSwitch:
+            // Nothing is sent: the unit gets the switch's setting when the panel closes.
+            State().m_groupingEnabled = State().m_groupingEnabled == 0 ? 1 : 0;
+            break;
+        default:
+            break;
+    }
+}
+
+void GroupingPage::StoreGroup(int selected, uint8_t group) {
+    State().m_channelGroup[State().ChannelAt(selected)] = group;
+    m_context.unit.StoreTriggerData(TriggerData::Groups);
+}
+
+void GroupingPage::StepGroupDown(int selected) {
+    const uint8_t group = State().m_channelGroup[State().ChannelAt(selected)];
+    if (group > 0) {
+        StoreGroup(selected, static_cast<uint8_t>(group - 1));
+    }
+    RefreshGroups(selected);
+}
+
+void GroupingPage::StepGroupUp(int selected) {
+    const uint8_t group = State().m_channelGroup[State().ChannelAt(selected)];
+    if (group < kLastGroup) {
+        StoreGroup(selected, static_cast<uint8_t>(group + 1));
+    }
+    RefreshGroups(selected);
+}
+
+// A number above 4 changes nothing; a cancelled or rejected entry gives the old group back,
+// which is sent again.
+void GroupingPage::EnterGroup(int selected) {
+    NumberEntry entry(m_context.services.Messages(), m_context.services.DialogOwner());
+    entry.m_decimalMode = 0;
+    entry.m_value = State().m_channelGroup[State().ChannelAt(selected)];
+    m_context.services.RunEntryDialog(entry);
+    if (entry.m_value <= kLastGroup) {
+        StoreGroup(selected, static_cast<uint8_t>(entry.m_value));
+    }
+    RefreshGroups(selected);
+}

@@ -1,0 +1,189 @@
+#include "screens/TriggerPage.h"
+
+#include <QColor>
+#include <QString>
+#include <array>
+#include <utility>
+
+#include "model/PageNumber.h"
+#include "screens/StatusBar.h"
+#include "screens/WideColumnLayout.h"
+
+using namespace widecolumns;
+
+namespace {
+
+// ---- Layout and ids --------------------------------------------------------------------------
+// Ids 2 + j are the headers of columns 0 to 5. The ids not named here have no element.
+
+enum TriggerHit : uint16_t {
+    kReturn = 0,
+    kGroupingButton = 1,
+    kFirstHeader = 2,
+    kClearTrigger = 8,
+    kTimeoutDown = 10,
+    kTimeoutUp = 11,
+    kSequenceDown = 12,
+    kSequenceUp = 13,
+    kMaintenance = 20,
+    kTimeoutBox = 22,
+    kSequenceBox = 23,
+    kAlarms = 26,
+};
+constexpr size_t kTriggerPageHitCount = 27;
+
+constexpr ColumnPictures kColumns{274, 223, 273, 217};
+constexpr int kClearLabelX = 167;
+constexpr ButtonLabel kGroupingLabel{"GROUPING", kOtherPageLabelX, 374};
+
+// The instructions under the columns, in the 16-pixel font.
+const QColor kInstructionColour(187, 193, 196);
+struct Instruction {
+    uint16_t x;
+    uint16_t y;
+    const char16_t* text;
+};
+constexpr std::array<Instruction, 5> kInstructions{{
+    {50, 250, u"Trigger sequence -  Enables control of the LEDs via a single TTL input"},
+    {75, 265,
+     u"1. Assign a number to each of the LEDs, indicating the order in which they should be "
+     u"triggered."},
+    {75, 280,
+     u"2. 0=omitted from sequence, 1=turn on with first “high” TTL, 2=turn on with "
+     u"second “high” TTL, etc."},
+    {75, 295, u"3. Trigger the LEDs using the TTL1 input connection."},
+    {75, 310,
+     u"4. TTL Timeout – Reduces wear on system components by shutting off drivers and "
+     u"fans after the set period of inactivity"},
+}};
+
+// ---- Hit table -------------------------------------------------------------------------------
+// RETURN TO MAIN SCREEN and MAINTENANCE write their label again over the pressed picture;
+// GROUPING and ALARMS do not.
+
+constexpr std::array<HitElement, kTriggerPageHitCount> BuildTriggerPageHits(int selected) {
+    std::array<HitElement, kTriggerPageHitCount> hits{};
+    hits[kReturn] = ReturnButton();
+    hits[kGroupingButton] = BarButton(0);
+    for (int column = 0; column < kColumnCount; ++column) {
+        hits[kFirstHeader + static_cast<size_t>(column)] = ColumnHeader(column, selected, kColumns);
+    }
+    hits[kClearTrigger] = ClearButton(selected, "CLEAR TRIGGER", kClearLabelX);
+    hits[kTimeoutDown] = Arrow(ArrowKind::Down, kFirstRow, selected);
+    hits[kTimeoutUp] = Arrow(ArrowKind::Up, kFirstRow, selected);
+    hits[kSequenceDown] = Arrow(ArrowKind::Down, kSecondRow, selected);
+    hits[kSequenceUp] = Arrow(ArrowKind::Up, kSecondRow, selected);
+    hits[kMaintenance] = BarButton(1, kMaintenanceLabel);
+    hits[kTimeoutBox] = ValueBox(kFirstRow, selected);
+    hits[kSequenceBox] = ValueBox(kSecondRow, selected);
+    hits[kAlarms] = BarButton(2);
+    return hits;
+}
+
+constexpr std::array<std::array<HitElement, kTriggerPageHitCount>, PageNumber::kVariants>
+    kTriggerPageHits{BuildTriggerPageHits(0), BuildTriggerPageHits(1), BuildTriggerPageHits(2),
+                     BuildTriggerPageHits(3), BuildTriggerPageHits(4), BuildTriggerPageHits(5)};
+
+}  // namespace
+
+TriggerPage::TriggerPage(PageContext& context) : PanelPage(context), m_editor(context) {}
+
+HitTable TriggerPage::TriggerPageHitTable(int selected) {
+    return kTriggerPageHits[static_cast<size_t>(selected)];
+}
+
+HitTable TriggerPage::Hits() const {
+    return TriggerPageHitTable(Selected());
+}
+
+int TriggerPage::Selected() const {
+    return PageNumber::SelectedColumn(State().m_page);
+}
+
+// ---- Drawing ---------------------------------------------------------------------------------
+
+void TriggerPage::DrawTriggerPage() {
+    const int selected = Selected();
+    const HitTable hits = TriggerPageHitTable(selected);
+    Canvas& canvas = Paint();
+    canvas.DrawPageBackground();
+
+    for (int column = 0; column < kColumnCount; ++column) {
+        const HitElement& header = hits[kFirstHeader + static_cast<size_t>(column)];
+        canvas.DrawPictureAt(header.normalPicture, header.picture);
+    }
+
+    const HitElement& clear = hits[kClearTrigger];
+    canvas.DrawPictureAt(clear.normalPicture, clear.picture);
+    canvas.DrawButtonLabel(clear.releaseLabel);
+    for (const uint16_t arrow : {kTimeoutDown, kSequenceDown, kTimeoutUp, kSequenceUp}) {
+        canvas.DrawPictureAt(hits[arrow].normalPicture, hits[arrow].picture);
+    }
+
+    constexpr std::array<std::pair<TriggerHit, ButtonLabel>, 4> kBar{{
+        {kReturn, kReturnLabel},
+        {kGroupingButton, kGroupingLabel},
+        {kMaintenance, kMaintenanceLabel},
+        {kAlarms, kAlarmsLabel},
+    }};
+    for (const auto& [id, label] : kBar) {
+        canvas.DrawPictureAt(hits[id].normalPicture, hits[id].picture);
+        canvas.DrawButtonLabel(label);
+    }
+
+    for (const Instruction& line : kInstructions) {
+        canvas.DrawSkinText(line.x, line.y, QString::fromUtf16(line.text), kInstructionColour,
+                            canvas.Font16());
+    }
+
+    DrawStatusBar(canvas, State());
+    m_editor.DrawNamesAndValues(selected);
+}
+
+// ---- Actions ---------------------------------------------------------------------------------
+
+void TriggerPage::Release(uint16_t hit) {
+    const int selected = Selected();
+    if (hit >= kFirstHeader && hit < kFirstHeader + kColumnCount) {
+        // The selected column's own header draws the page again.
+        OpenPage(PageNumber::Trigger(hit - kFirstHeader));
+        return;
+    }
+    switch (hit) {
+        case kReturn:
+            OpenPage(PageNumber::kMain);
+            break;
+        case kGroupingButton:
+            OpenPage(PageNumber::Grouping(selected));
+            break;
+        case kMaintenance:
+            OpenPage(PageNumber::kMaintenance);
+            break;
+        case kAlarms:
+            OpenPage(PageNumber::kAlarms);
+            break;
+        case kClearTrigger:
+            m_editor.ClearSequence(selected);
+            break;
+        case kTimeoutDown:
+            m_editor.StepTimeoutDown(selected);
+            break;
+        case kTimeoutUp:
+            m_editor.StepTimeoutUp(selected);
+            break;
+        case kSequenceDown:
+            m_editor.StepSequenceDown(selected);
+            break;
+        case kSequenceUp:
+            m_editor.StepSequenceUp(selected);
+            break;
+        case kTimeoutBox:
+            m_editor.EnterTimeout(selected);
+            break;
+        case kSequenceBox:
+            m_editor.EnterSequence(selected);
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,34 @@
+// Pages 2 to 7, the trigger sequence page with display column page - 2 opened into the panel
+// that edits its channel's TTL time-out and sequence number (ChannelTimingEditor); the other
+// columns show their channel's name and values. Clicking a column's header selects it. Its hit
+// table, drawing and actions live in TriggerPage.cpp, in that order.
+//
+// The page shows nothing the poll reports but the unit status, which the base class keeps
+// current: the change detector's on/off switches belong to the main page and are not drawn
+// here (a switch drawn at its main-page place would cover the time-out boxes).
+#pragma once
+
+#include <cstdint>
+
+#include "screens/ChannelTimingEditor.h"
+#include "screens/PanelPage.h"
+
+class TriggerPage final : public PanelPage {
+public:
+    explicit TriggerPage(PageContext& context);
+
+    // The table of the variant with column `selected` opened.
+    static HitTable TriggerPageHitTable(int selected);
+
+    HitTable Hits() const override;
+    void Draw() override { DrawTriggerPage(); }
+    void Release(uint16_t hit) override;
+
+    void DrawTriggerPage();
+    ChannelTimingEditor& Editor() { return m_editor; }
+
+private:
+    int Selected() const;
+
+    ChannelTimingEditor m_editor;
+};
