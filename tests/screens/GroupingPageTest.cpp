@@ -129,7 +129,7 @@ TEST_P(GroupControls, KeepZeroToFourAndSendAllFourRows) {
     EXPECT_EQ(grouping.Group(), c.after);
     EXPECT_EQ(grouping.page.Sent(), c.sent ? RowsWithChannel4In(c.after) : Calls{});
     // Groups are recorded nowhere.
-    EXPECT_TRUE(TemporarySettings::Open().allKeys().isEmpty());
+    EXPECT_TRUE(TemporarySettings::StoredEntries().isEmpty());
     EXPECT_EQ(grouping.State().m_page, PageNumber::Grouping(2));
 }
 

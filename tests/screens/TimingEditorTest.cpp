@@ -30,7 +30,7 @@ std::string Sequence(uint16_t channel4) {
 }
 
 QVariant Stored(const char* key) {
-    return TemporarySettings::Open().value(QString::fromLatin1(key));
+    return TemporarySettings::Stored(key);
 }
 
 // The trigger page with column 1 selected, the tables filled, the unit's firmware as given.
@@ -155,7 +155,7 @@ TEST(EditsWithoutUnit, ChangeThePanelsTablesButSendAndRecordNothing) {
     EXPECT_EQ(trigger.State().m_ttlSequence[kChannel], 3);
     EXPECT_EQ(trigger.page.Sent(), Calls(3, "DeviceActive(0)"));
     EXPECT_TRUE(
-        TemporarySettings::Open().allKeys().filter(QStringLiteral("TriggerData")).isEmpty());
+        TemporarySettings::StoredEntries().keys().filter(QStringLiteral("TriggerData")).isEmpty());
 }
 
 TEST(EditsOfAnUnavailableChannel, ChangeAndSendItsValues) {
@@ -198,7 +198,7 @@ TEST_P(ValueBoxes, TakeTheEntryWithinTheirLimits) {
     EXPECT_EQ(value, c.after);
     EXPECT_EQ(trigger.page.Sent(), c.sent);
     EXPECT_TRUE(
-        TemporarySettings::Open().allKeys().filter(QStringLiteral("TriggerData")).isEmpty());
+        TemporarySettings::StoredEntries().keys().filter(QStringLiteral("TriggerData")).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValueBoxes,

@@ -39,11 +39,16 @@ public:
         QFile file(File());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // Every value the file holds once the panel's pending writes are done, as raw text by
+    // "Section/key".
+    static IniText::Entries StoredEntries() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        return IniText::Parse(Text());
+    }
     // A value as the file holds it once the panel's pending writes are done: a whole number as
     // an int, anything else as its text; invalid when the file has no such value.
     static QVariant Stored(const QString& key) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        const QVariant raw = IniText::Parse(Text()).value(key);
+        const QVariant raw = StoredEntries().value(key);
         if (!raw.isValid()) {
             return {};
         }
