@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
+#include "screens/AlarmsPage.h"
 #include "screens/MainPage.h"
+#include "screens/MaintenancePage.h"
 #include "screens/PageContext.h"
 #include "ui/Page.h"
 
@@ -22,8 +24,12 @@ public:
 
     Page* PageFor(uint16_t page) override;
     MainPage& Main() { return m_main; }
+    AlarmsPage& Alarms() { return m_alarms; }
+    MaintenancePage& Maintenance() { return m_maintenance; }
 
 private:
     MainPage m_main;
+    AlarmsPage m_alarms;
+    MaintenancePage m_maintenance;
     EmptyPage m_empty;
 };
