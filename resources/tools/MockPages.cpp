@@ -8,7 +8,6 @@ namespace {
 const QColor kValueGreen(132, 255, 132);
 const QColor kButtonLabel(189, 198, 198);
 const QColor kStatusCaption(132, 132, 132);
-const QColor kPanelCaption(105, 105, 105);
 const QColor kInstruction(187, 193, 196);
 
 class Canvas {
@@ -166,59 +165,6 @@ QImage groupingPage(const SkinLibrary& skin, const SkinFonts& fonts, int k) {
     return c.finish();
 }
 
-struct Tile {
-    int x, y, dim, lit;
-    const char* caption;
-    int captionX, captionY;
-};
-
-QImage alarmsPage(const SkinLibrary& skin, const SkinFonts& fonts) {
-    Canvas c(skin, fonts, {955, 424});
-    c.bitmap(131, 0, 0);
-    c.bitmap(282, 5, 29);
-    static const Tile tiles[] = {
-        {72, 50, 152, 153, "Max Temp Exceeded", 62, 160},
-        {256, 50, 154, 155, "Min Temp Exceeded", 246, 160},
-        {436, 50, 148, 149, "LED Module Fail", 438, 160},
-        {623, 50, 150, 151, "Light Guide Not Present", 605, 160},
-        {72, 200, 146, 146, "Comms Error", 82, 310},
-        {256, 200, 213, 213, "Watchdog Timeout", 250, 310},
-        {436, 200, 156, 210, "NVM Fail", 460, 310},
-        {623, 200, 211, 212, "System Performance", 612, 310},
-    };
-    int i = 0;
-    for (const Tile& t : tiles) {
-        c.bitmap(i % 2 ? t.lit : t.dim, t.x, t.y);
-        c.text(t.captionX, t.captionY, QString::fromLatin1(t.caption), kPanelCaption, 16);
-        ++i;
-    }
-    c.bitmap(170, 17, 359);
-    c.text(95, 374, QStringLiteral("RETURN TO MAIN SCREEN"), kButtonLabel, 20);
-    statusBar(c, true);
-    return c.finish();
-}
-
-QImage maintenancePage(const SkinLibrary& skin, const SkinFonts& fonts) {
-    Canvas c(skin, fonts, {955, 424});
-    c.bitmap(131, 0, 0);
-    c.bitmap(199, 5, 29);
-    c.bitmap(230, 24, 65);
-    c.bitmap(221, 24, 265);
-    c.bitmap(221, 224, 265);
-    c.text(20, 239, QStringLiteral("Software Versions"), kPanelCaption, 24);
-    c.text(231, 239, QStringLiteral("Serial Number"), kPanelCaption, 24);
-    c.text(28, 39, QStringLiteral("Errors"), kPanelCaption, 24);
-    c.bitmap(202, 17, 359);
-    c.text(95, 374, QStringLiteral("RETURN TO MAIN SCREEN"), kButtonLabel, 20);
-    statusBar(c, false);
-    c.text(60, 278, QStringLiteral("1.2.3/1.0.0.1"), kPanelCaption, 16);
-    c.text(257, 278, QStringLiteral("NB851-V-00042"), kPanelCaption, 16);
-    for (int i = 0; i < 7; ++i)
-        c.text(50, 80 + 20 * i, QStringLiteral("LED %1nm Over Temperature").arg(365 + 40 * i),
-               kPanelCaption, 16);
-    return c.finish();
-}
-
 QImage popup(const SkinLibrary& skin, const SkinFonts& fonts, int kind) {
     Canvas c(skin, fonts, {403, 203});
     c.bitmap(223, 0, 0);
@@ -241,8 +187,6 @@ QList<MockPage> renderMockPages(const SkinLibrary& skin, const SkinFonts& fonts)
         {QStringLiteral("trigger-column-5"), triggerPage(skin, fonts, 5)},
         {QStringLiteral("grouping-column-1"), groupingPage(skin, fonts, 1)},
         {QStringLiteral("grouping-column-5"), groupingPage(skin, fonts, 5)},
-        {QStringLiteral("alarms"), alarmsPage(skin, fonts)},
-        {QStringLiteral("maintenance"), maintenancePage(skin, fonts)},
         {QStringLiteral("popup-alarm"), popup(skin, fonts, 0)},
         {QStringLiteral("popup-light-guide"), popup(skin, fonts, 1)},
     };
