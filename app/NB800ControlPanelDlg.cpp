@@ -1,12 +1,19 @@
 #include "app/NB800ControlPanelDlg.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QEventLoop>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
 
+#include "app/CAboutDlg.h"
+#include "app/ProductWebPage.h"
+#include "app/SystemMenu.h"
 #include "app/crash/CrashHandler.h"
 #include "device/Binding.h"
 #include "model/PageNumber.h"
@@ -48,6 +55,9 @@ CNB800ControlPanelDlg::CNB800ControlPanelDlg(const PanelEnvironment& environment
     });
     m_errorPopup = std::make_unique<CError>(this, *environment.messages);
     m_hIcon = QIcon(QStringLiteral(":/skin/267-icon.svg"));
+    m_systemMenu = new QMenu(this);
+    connect(m_systemMenu, &QMenu::triggered, this,
+            [this](QAction* entry) { OnSysCommand(entry->data().toUInt()); });
     m_pollTimer.setInterval(kPollPeriod);
     connect(&m_pollTimer, &QTimer::timeout, this, &CNB800ControlPanelDlg::OnTimer);
     if (environment.installCrashHandler) {
@@ -69,6 +79,7 @@ bool CNB800ControlPanelDlg::OnInitDialog() {
 }
 
 bool CNB800ControlPanelDlg::InitialiseDialog() {
+    AddSystemMenuEntries(*m_systemMenu);
     setWindowIcon(m_hIcon);
     m_state.m_pressedHit = 0;
     m_state.m_page = PageNumber::kMain;
@@ -220,6 +231,38 @@ int CNB800ControlPanelDlg::RunEntryDialog(QDialog& dialog) {
     return m_entryDialogRunner ? m_entryDialogRunner(dialog) : dialog.exec();
 }
 
+// ---- Window menu commands ----------------------------------------------------------------------
+
+void CNB800ControlPanelDlg::OnSysCommand(unsigned command) {
+    switch (SystemCommand::Match(command)) {
+        case SystemCommand::kAboutBox:
+            ShowAboutBox();
+            break;
+        case SystemCommand::kWebPage:
+            OpenProductWebPage();
+            break;
+        default:
+            break;  // moving, minimising, closing and the rest are the window manager's
+    }
+}
+
+void CNB800ControlPanelDlg::ShowAboutBox() {
+    CAboutDlg about(this);
+    about.m_versionText = QStringLiteral(NB800_PRODUCT_VERSION);
+    RunEntryDialog(about);
+}
+
+void CNB800ControlPanelDlg::OpenProductWebPage() {
+    const std::optional<QUrl> address = BrowsableAddress(ProductWebPageAddress(m_settings));
+    const bool opened = address && (m_environment.openUrl ? m_environment.openUrl(*address)
+                                                          : QDesktopServices::openUrl(*address));
+    if (!opened) {
+        m_environment.messages->Show(nullptr, QStringLiteral("Default Browser Cannot Be Opened!"),
+                                     QStringLiteral("Error"), MessageButtons::Ok,
+                                     MessageIcon::None);
+    }
+}
+
 // ---- Window events ----------------------------------------------------------------------------
 
 void CNB800ControlPanelDlg::paintEvent(QPaintEvent* event) {
@@ -269,6 +312,13 @@ void CNB800ControlPanelDlg::mouseReleaseEvent(QMouseEvent* event) {
         m_dispatcher.OnLButtonUp();
     }
     QDialog::mouseReleaseEvent(event);
+}
+
+void CNB800ControlPanelDlg::contextMenuEvent(QContextMenuEvent* event) {
+    if (!m_systemMenu->isEmpty()) {
+        m_systemMenu->popup(event->globalPos());
+    }
+    event->accept();
 }
 
 // ---- Closing ----------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 
 class CTitle;
 class CError;
+class QMenu;
 
 class CNB800ControlPanelDlg : public QDialog, private UnitLinkHost, private PanelServices {
     Q_OBJECT
@@ -49,6 +50,12 @@ public:
                               MessageIcon icon = MessageIcon::None);
     void ShowPopup(PopupKind kind) override;
 
+    // A command of the window menu (the web page, the About box) by its system command value;
+    // the low four bits are ignored and other values are left to the window manager.
+    void OnSysCommand(unsigned command);
+    // The window menu's own entries, offered on the window surface (right button).
+    QMenu& SystemMenu() const { return *m_systemMenu; }
+
     // The parts, for the program's tools and the tests.
     PanelState& State() { return m_state; }
     UnitLink& Unit() { return m_unit; }
@@ -58,8 +65,8 @@ public:
     ChannelSliders& Sliders() { return m_channelSliders; }
     CTitle* TitleWindow() const { return m_titleWnd; }
     CError* ErrorPopup() const { return m_errorPopup.get(); }
-    // The pages' entry dialogs (name, number) run through this: exec(), or the runner that
-    // tests install to script them.
+    // The pages' entry dialogs (name, number) and the About box run through this: exec(), or
+    // the runner that tests install to script them.
     using EntryDialogRunner = std::function<int(QDialog& dialog)>;
     void UseEntryDialogRunner(EntryDialogRunner runner) { m_entryDialogRunner = std::move(runner); }
 
@@ -67,6 +74,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;  // Escape goes through the close handler
 
@@ -76,6 +84,8 @@ private:
     void MinimiseBehindTitleWindow();
     void RestoreMainWindow();
     void PaintMinimisedIcon(QPainter& painter);
+    void ShowAboutBox();
+    void OpenProductWebPage();
 
     // UnitLinkHost
     void Pause(int milliseconds) override;
@@ -97,6 +107,7 @@ private:
     ChannelSliders m_channelSliders;
     QString m_productVersion;
     CTitle* m_titleWnd = nullptr;
+    QMenu* m_systemMenu = nullptr;  // owned by the window
     std::unique_ptr<CError> m_errorPopup;
     QIcon m_hIcon;  // the application icon, set on the window at initialisation
     PageDispatcher m_dispatcher;

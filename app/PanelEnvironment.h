@@ -1,9 +1,10 @@
 // What the panel takes from its surroundings. The program uses the defaults but for the crash
 // handler, which it turns on; tests replace the message seam, the library search, the library
-// itself and the pauses.
+// itself, the pauses and the browser.
 #pragma once
 
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <optional>
 
@@ -25,4 +26,7 @@ struct PanelEnvironment {
     // Whether the window installs the crash handler as it is built (the program does; a test
     // keeps its own failure reports).
     bool installCrashHandler = false;
+    // Opens an address in the user's default browser; false when it could not. Empty: the
+    // desktop's own handler (QDesktopServices::openUrl).
+    std::function<bool(const QUrl& address)> openUrl;
 };

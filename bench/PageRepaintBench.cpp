@@ -1,6 +1,7 @@
 // Full repaints of the panel's pages as the window draws them, from a panel state that shows
-// six named channels with their values, each reported (counter "x_copy") as a multiple of
-// one plain opaque copy of a whole 955 x 424 image measured in the same run.
+// six named channels with their values and one alarm of a type A unit, each reported (counter
+// "x_copy") as a multiple of one plain opaque copy of a whole 955 x 424 image measured in the
+// same run.
 // The pictures are the panel's own skin, decoded once as in the running panel.
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bin/nb800_bench_pages
@@ -39,6 +40,10 @@ struct Panel {
             SetChannelName(record, QStringLiteral("%1nm").arg(wavelengths[channel]));
         }
         state.Channel(1).status |= ChannelStatus::LedOn;
+        state.Channel(4).status |= ChannelStatus::OverTemperature;
+        state.m_unitIdent[0] = 'A';
+        state.m_unitSerial[0] = 1234;
+        state.m_softwareVersion[0][0] = 142;
         state.m_unitStatus[0] = UnitStatus::LightGuide | UnitStatus::LedOn;
         state.m_ttlSequence = {1, 2, 0, 3, 0, 0};
         state.m_ttlTimeout = {0, 5, 0, 30, 0, 120};
@@ -71,6 +76,8 @@ void Repaint(benchmark::State& state, uint16_t page) {
 BENCHMARK_CAPTURE(Repaint, MainPage, PageNumber::kMain);
 BENCHMARK_CAPTURE(Repaint, TriggerPage, PageNumber::Trigger(2));
 BENCHMARK_CAPTURE(Repaint, GroupingPage, PageNumber::Grouping(2));
+BENCHMARK_CAPTURE(Repaint, AlarmsPage, PageNumber::kAlarms);
+BENCHMARK_CAPTURE(Repaint, MaintenancePage, PageNumber::kMaintenance);
 
 int main(int argc, char** argv) {
     return bench::RunBenchmarks(argc, argv);

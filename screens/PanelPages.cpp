@@ -3,7 +3,11 @@
 #include "model/PageNumber.h"
 
 PanelPages::PanelPages(PageContext& context)
-    : m_main(context), m_trigger(context), m_grouping(context), m_empty(context) {}
+    : m_main(context),
+      m_trigger(context),
+      m_grouping(context),
+      m_alarms(context),
+      m_maintenance(context) {}
 
 Page* PanelPages::PageFor(uint16_t page) {
     switch (PageNumber::KindOf(page)) {
@@ -14,8 +18,9 @@ Page* PanelPages::PageFor(uint16_t page) {
         case PageKind::Grouping:
             return &m_grouping;
         case PageKind::Alarms:
+            return &m_alarms;
         case PageKind::Maintenance:
-            return &m_empty;
+            return &m_maintenance;
         case PageKind::None:
             break;
     }

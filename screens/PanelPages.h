@@ -3,20 +3,13 @@
 
 #include <cstdint>
 
+#include "screens/AlarmsPage.h"
 #include "screens/GroupingPage.h"
 #include "screens/MainPage.h"
+#include "screens/MaintenancePage.h"
 #include "screens/PageContext.h"
 #include "screens/TriggerPage.h"
 #include "ui/Page.h"
-
-// A page whose content is not there yet: it draws nothing and does nothing, but keeps the
-// status indicators current.
-class EmptyPage final : public PanelPage {
-public:
-    using PanelPage::PanelPage;
-    void Draw() override {}
-    void Release(uint16_t) override {}
-};
 
 class PanelPages final : public PageDirectory {
 public:
@@ -26,10 +19,13 @@ public:
     MainPage& Main() { return m_main; }
     TriggerPage& Trigger() { return m_trigger; }
     GroupingPage& Grouping() { return m_grouping; }
+    AlarmsPage& Alarms() { return m_alarms; }
+    MaintenancePage& Maintenance() { return m_maintenance; }
 
 private:
     MainPage m_main;
     TriggerPage m_trigger;
     GroupingPage m_grouping;
-    EmptyPage m_empty;
+    AlarmsPage m_alarms;
+    MaintenancePage m_maintenance;
 };

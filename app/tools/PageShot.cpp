@@ -2,7 +2,8 @@
 // writes the window (surface and sliders) of each to a PNG. Used for the skin sheet and the
 // README.
 //   nb800_page_shot PAGE=OUTPUT.png...      e.g. 1=main.png 2=trigger.png 14=grouping.png
-// PAGE is the page number (1 main, 2..7 trigger, 9 alarms, 10 maintenance, 12..17 grouping).
+// PAGE is the page number (1 main, 2..7 trigger, 9 alarms, 10 maintenance, 12..17 grouping),
+// or popup0 / popup1 for the refusal notice of that kind.
 // Runs offscreen unless a platform is chosen; touches neither the user's settings nor the
 // simulated unit's saved state.
 #include <QApplication>
@@ -16,6 +17,7 @@
 
 #include "app/NB800ControlPanelDlg.h"
 #include "model/PageNumber.h"
+#include "ui/CError.h"
 #include "ui/MessageSeam.h"
 
 namespace {
@@ -63,11 +65,20 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QList<std::pair<uint16_t, QString>> shots;
+    QList<std::pair<PopupKind, QString>> popups;
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         const qsizetype equals = argument.indexOf(u'=');
+        const QString what = argument.left(equals);
+        if (equals > 0 && equals + 1 < argument.size() &&
+            (what == QStringLiteral("popup0") || what == QStringLiteral("popup1"))) {
+            popups.append(
+                {what.endsWith(u'0') ? PopupKind::AlarmActive : PopupKind::LightGuideNotInserted,
+                 argument.mid(equals + 1)});
+            continue;
+        }
         bool number = false;
-        const uint page = equals > 0 ? argument.left(equals).toUInt(&number) : 0;
+        const uint page = equals > 0 ? what.toUInt(&number) : 0;
         if (!number || PageNumber::KindOf(static_cast<uint16_t>(page)) == PageKind::None ||
             equals + 1 >= argument.size()) {
             std::fprintf(stderr, "%s: not PAGE=OUTPUT.png: %s\n", argv[0], argv[i]);
@@ -75,7 +86,7 @@ int main(int argc, char** argv) {
         }
         shots.append({static_cast<uint16_t>(page), argument.mid(equals + 1)});
     }
-    if (shots.isEmpty()) {
+    if (shots.isEmpty() && popups.isEmpty()) {
         std::fprintf(stderr, "usage: %s PAGE=OUTPUT.png...\n", argv[0]);
         return 2;
     }
@@ -116,6 +127,10 @@ int main(int argc, char** argv) {
         panel.Sliders().Show(false);
         panel.Dispatcher().RedrawPage();
         saved = panel.grab().save(output) && saved;
+    }
+    for (const auto& [kind, output] : popups) {
+        panel.ErrorPopup()->SetKind(static_cast<uint8_t>(kind));
+        saved = panel.ErrorPopup()->grab().save(output) && saved;
     }
     panel.RequestClose();
     return saved ? 0 : 1;

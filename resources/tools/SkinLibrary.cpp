@@ -36,26 +36,3 @@ QImage SkinLibrary::render(int number, qreal devicePixelRatio) const {
     image.setDevicePixelRatio(devicePixelRatio);
     return image;
 }
-
-SkinFonts::SkinFonts(const QString& fontFile) {
-    const int id = QFontDatabase::addApplicationFont(fontFile);
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    m_embedded = id >= 0 && !families.isEmpty();
-    m_family = m_embedded ? families.first() : QFont().family();
-}
-
-QFont SkinFonts::cell(int cellHeight) const {
-    QFont font(m_family);
-    font.setBold(true);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    // The largest pixel size whose ascent + descent does not exceed the cell.
-    int pixelSize = cellHeight;
-    for (; pixelSize > 1; --pixelSize) {
-        font.setPixelSize(pixelSize);
-        const QFontMetrics metrics(font);
-        if (metrics.ascent() + metrics.descent() <= cellHeight)
-            break;
-    }
-    font.setPixelSize(pixelSize);
-    return font;
-}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <QImage>
 #include <QMap>
 #include <QString>
@@ -17,18 +16,4 @@ public:
 
 private:
     QMap<int, QString> m_files;
-};
-
-// The bold face the panel draws its texts in, sized by cell height (ascent + descent) as the
-// panel sizes its fonts. Falls back to the default bold face when the font file is missing.
-class SkinFonts {
-public:
-    explicit SkinFonts(const QString& fontFile);
-
-    bool embedded() const { return m_embedded; }
-    QFont cell(int cellHeight) const;
-
-private:
-    QString m_family;
-    bool m_embedded = false;
 };

@@ -1,9 +1,8 @@
-// Renders every skin picture into one labelled contact sheet (number, size, file), and the mock
-// pages into a second sheet, then prints both PNG paths.
+// Renders every skin picture into one labelled contact sheet (number, size, file) and prints
+// its PNG path. The pages themselves, as the panel draws them, come from nb800_page_shot.
 //
-//   nb800_skin_sheet [output-folder] [skin-folder] [font-file]
+//   nb800_skin_sheet [output-folder] [skin-folder]
 
-#include "MockPages.h"
 #include "SkinLibrary.h"
 
 #include <QDir>
@@ -59,28 +58,6 @@ QImage contactSheet(const SkinLibrary& skin) {
     return sheet;
 }
 
-QImage mockSheet(const QList<MockPage>& pages) {
-    int width = 0, height = kGap;
-    for (const MockPage& page : pages) {
-        width = std::max(width, page.image.width());
-        height += page.image.height() + kLabelHeight + kGap;
-    }
-    QImage sheet(width + 2 * kGap, height, QImage::Format_RGB32);
-    sheet.fill(QColor(0x80, 0x86, 0x8c));
-    QPainter painter(&sheet);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(14);
-    painter.setFont(font);
-    int y = kGap;
-    for (const MockPage& page : pages) {
-        painter.drawText(kGap, y + 18, page.name);
-        y += kLabelHeight - 10;
-        painter.drawImage(kGap, y, page.image);
-        y += page.image.height() + kGap + 10;
-    }
-    return sheet;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,30 +65,19 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const QString outDir = args.value(1, QStringLiteral("."));
     const SkinLibrary skin(args.value(2, QStringLiteral(NB800_SKIN_SOURCE_DIR)));
-    const SkinFonts fonts(args.value(3, QStringLiteral(NB800_FONT_SOURCE_FILE)));
     QTextStream err(stderr);
     if (skin.numbers().isEmpty()) {
         err << "No skin pictures found\n";
         return 1;
     }
-    if (!fonts.embedded())
-        err << "Embedded typeface not found; mock texts use the default font\n";
 
     QDir().mkpath(outDir);
     const QString sheetPath = QDir(outDir).absoluteFilePath(QStringLiteral("skin-sheet.png"));
-    const QString mockPath = QDir(outDir).absoluteFilePath(QStringLiteral("skin-mock-pages.png"));
-    const QList<MockPage> pages = renderMockPages(skin, fonts);
-    bool written = contactSheet(skin).save(sheetPath) && mockSheet(pages).save(mockPath);
-    // Each mock page also on its own, at full size, for a close look.
-    QDir(outDir).mkpath(QStringLiteral("mock"));
-    for (const MockPage& page : pages)
-        written = written && page.image.save(QDir(outDir).absoluteFilePath(
-                                 QStringLiteral("mock/%1.png").arg(page.name)));
-    if (!written) {
+    if (!contactSheet(skin).save(sheetPath)) {
         err << "Cannot write the sheets into " << outDir << "\n";
         return 1;
     }
     QTextStream out(stdout);
-    out << sheetPath << "\n" << mockPath << "\n";
+    out << sheetPath << "\n";
     return 0;
 }

@@ -1,0 +1,83 @@
+#include "screens/MaintenancePage.h"
+
+#include <QColor>
+#include <QStringList>
+
+#include "screens/ServiceSheet.h"
+#include "screens/StatusBar.h"
+
+namespace {
+
+struct CardPicture {
+    uint16_t number;
+    PictureRect at;
+};
+
+constexpr CardPicture kCardPictures[] = {
+    {199, {5, 29, 408, 312}},    // the card
+    {230, {24, 65, 370, 162}},   // the error box
+    {221, {24, 265, 144, 45}},   // the version field
+    {221, {224, 265, 144, 45}},  // the serial number field
+};
+
+struct CardText {
+    const char* text;
+    uint16_t x;
+    uint16_t y;
+};
+
+constexpr CardText kHeadings[] = {
+    {"Software Versions", 20, 239},
+    {"Serial Number", 231, 239},
+    {"Errors", 28, 39},
+};
+
+constexpr uint16_t kVersionX = 60;
+constexpr uint16_t kSerialX = 257;
+constexpr uint16_t kValueY = 278;
+constexpr uint16_t kErrorX = 50;
+constexpr uint16_t kFirstErrorY = 80;
+constexpr uint16_t kErrorLineStep = 20;
+
+const QColor kTextColour(105, 105, 105);
+
+}  // namespace
+
+void MaintenancePage::DrawMaintenancePage() {
+    Paint().DrawPageBackground();
+    DrawCard();
+    DrawReturnButton();
+    DrawStatusBar(Paint(), State());
+    DrawContents();
+}
+
+void MaintenancePage::DrawCard() {
+    Canvas& canvas = Paint();
+    for (const CardPicture& picture : kCardPictures) {
+        canvas.DrawPictureAt(picture.number, picture.at);
+    }
+    for (const CardText& heading : kHeadings) {
+        canvas.DrawSkinText(heading.x, heading.y, QString::fromLatin1(heading.text), kTextColour,
+                            canvas.Font24());
+    }
+}
+
+void MaintenancePage::DrawContents() {
+    Canvas& canvas = Paint();
+    const PanelState& state = State();
+    const ChannelSet& channels = state.m_channels[0];
+
+    canvas.DrawSkinText(kVersionX, kValueY,
+                        VersionLine(state.m_softwareVersion[0][0], m_context.productVersion),
+                        kTextColour, canvas.Font16());
+
+    canvas.DrawSkinText(kSerialX, kValueY,
+                        SerialNumberLine(state.m_unitIdent[0], state.m_unitSerial[0], channels),
+                        kTextColour, canvas.Font16());
+
+    uint16_t y = kFirstErrorY;
+    for (const QString& line : ModuleErrorLines(channels)) {
+        canvas.DrawSkinText(kErrorX, y, line, kTextColour, canvas.Font16());
+        y = static_cast<uint16_t>(y + kErrorLineStep);
+    }
+}

@@ -1,0 +1,136 @@
+// The program itself, running against the simulated unit, ended by a termination request: it
+// leaves "crashdump.dmp" in its working directory, exits with code 1, and LLDB opens the dump
+// with a backtrace down to main. Everything the run touches (working directory, settings,
+// caches, the unit's socket and state) lies in one temporary folder that goes with the test.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+
+namespace {
+
+constexpr int kPatience = 20000;  // ms; only a broken program takes this long
+
+class RunningPanel : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_root.isValid());
+        for (const char* folder : {"work", "config", "cache", "state", "runtime"}) {
+            ASSERT_TRUE(QDir(m_root.path()).mkdir(QString::fromLatin1(folder)));
+        }
+        // The runtime folder must be the user's own and closed to others.
+        QFile::setPermissions(Path("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString Path(const char* name) const { return m_root.filePath(QString::fromLatin1(name)); }
+
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), Path("cache"));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), Path("state"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("runtime"));
+        environment.insert(QStringLiteral("NB800_SIM_SOCKET"), Path("sim.sock"));
+        environment.insert(QStringLiteral("NB800_SIM_STATE_DIR"), Path("state"));
+        environment.remove(QStringLiteral("NB800_SIM_SCENARIO"));
+        environment.remove(QStringLiteral("NB800_SIM_CALL_LOG"));
+        return environment;
+    }
+
+    // Whether the simulated unit inside the panel answers: it does while the panel polls.
+    bool UnitAnswers() const {
+        QProcess tool;
+        tool.setProcessEnvironment(Environment());
+        tool.start(QStringLiteral(NB800_SIM_TOOL),
+                   {QStringLiteral("--socket"), Path("sim.sock"), QStringLiteral("--timeout"),
+                    QStringLiteral("1"), QStringLiteral("show")});
+        return tool.waitForFinished(5000) && tool.exitStatus() == QProcess::NormalExit &&
+               tool.exitCode() == 0;
+    }
+
+    static bool WaitFor(const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > kPatience) {
+                return false;
+            }
+            QThread::msleep(100);
+        }
+        return true;
+    }
+
+    // The first bytes of a regular file, read with a cap.
+    static QByteArray Head(const QString& path, qint64 bytes) {
+        const QFileInfo info(path);
+        QFile file(path);
+        if (!info.isFile() || info.isSymLink() || !file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return file.read(bytes);
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+
+TEST_F(RunningPanel, TerminationRequestLeavesADumpThatLldbOpensWithABacktrace) {
+    QProcess panel;
+    panel.setProgram(QStringLiteral(NB800_PANEL_PROGRAM));
+    panel.setWorkingDirectory(Path("work"));
+    panel.setProcessEnvironment(Environment());
+    panel.setStandardInputFile(QProcess::nullDevice());
+    panel.start();
+    ASSERT_TRUE(panel.waitForStarted(kPatience)) << panel.errorString().toStdString();
+
+    ASSERT_TRUE(WaitFor([&] { return UnitAnswers(); })) << "the panel never polled the unit";
+    // The panel stores the intensities it shows: they land in the test's own settings folder.
+    const QString settingsFile =
+        Path("config") + QStringLiteral("/Corvane Technologies Corp/NB800ControlPanel.conf");
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo(settingsFile).isFile(); }));
+    ASSERT_EQ(panel.state(), QProcess::Running);
+
+    panel.terminate();  // SIGTERM
+    ASSERT_TRUE(panel.waitForFinished(kPatience)) << "the panel did not end";
+    EXPECT_EQ(panel.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(panel.exitCode(), 1);
+
+    const QString dump = Path("work") + QStringLiteral("/crashdump.dmp");
+    EXPECT_EQ(Head(dump, 4), QByteArray("MDMP"));
+    // The working directory holds the dump and nothing else.
+    EXPECT_EQ(QDir(Path("work"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("crashdump.dmp")});
+
+    const QString lldb = QStandardPaths::findExecutable(QStringLiteral("lldb"));
+    if (lldb.isEmpty()) {
+        GTEST_SKIP() << "lldb is not installed";
+    }
+    QProcess debugger;
+    debugger.setProcessChannelMode(QProcess::MergedChannels);
+    debugger.setStandardInputFile(QProcess::nullDevice());
+    debugger.start(
+        lldb, {QStringLiteral("--no-lldbinit"), QStringLiteral("--batch"), QStringLiteral("-o"),
+               QStringLiteral("target create --core \"%1\" \"%2\"")
+                   .arg(dump, QStringLiteral(NB800_PANEL_PROGRAM)),
+               QStringLiteral("-o"), QStringLiteral("thread backtrace -c 40")});
+    ASSERT_TRUE(debugger.waitForFinished(60000)) << "lldb did not finish";
+    const QString output = QString::fromUtf8(debugger.readAll());
+    EXPECT_TRUE(output.contains(QStringLiteral("stop reason = signal SIGTERM")))
+        << output.toStdString();
+    // The main thread, waiting in the panel's event loop, down to main.
+    EXPECT_TRUE(output.contains(QStringLiteral("CNB800ControlPanelApp::InitInstance")))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("NB800ControlPanel`main"))) << output.toStdString();
+}
+
+}  // namespace
