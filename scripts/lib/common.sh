@@ -1,4 +1,4 @@
-# Shared by scripts/run and scripts/test: install what is missing, configure, build.
+# Shared by scripts/run, scripts/test and scripts/package: install what is missing, configure, build.
 set -euo pipefail
 
 NB800_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -11,6 +11,7 @@ NB800_PACKAGES=(
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
     lldb
+    dpkg-dev lintian desktop-file-utils man-db file
 )
 
 nb800_missing_packages() {
@@ -47,11 +48,15 @@ nb800_fetch_assets() {
     fi
 }
 
-nb800_build() {
+nb800_configure() {
     nb800_install_packages
     nb800_fetch_assets
     if [ ! -f "$NB800_BUILD/build.ninja" ]; then
         cmake -S "$NB800_ROOT" -B "$NB800_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     fi
+}
+
+nb800_build() {
+    nb800_configure
     cmake --build "$NB800_BUILD" --parallel "$(nproc)"
 }
