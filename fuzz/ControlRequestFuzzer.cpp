@@ -39,7 +39,7 @@ bool AnyFaultyReading(const nb800sim::SimulatedUnits& units) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string request(reinterpret_cast<const char*>(data), size);
     nb800sim::SimulatedUnits units(nb800sim::DefaultScenario());
-    const std::string before = Report(units);
+    static const std::string before = Report(units);
 
     const std::string reply = nb800sim::HandleRequestLine(units, request);
     NB800_FUZZ_CHECK(reply.find('\n') == std::string::npos);
@@ -48,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const bool ok = answer["ok"].get<bool>();
     NB800_FUZZ_CHECK(ok ? answer.contains("output") && answer["output"].is_string()
                         : answer.contains("error") && answer["error"].is_string());
+    const std::string after = Report(units);
     if (!ok) {
-        NB800_FUZZ_CHECK(Report(units) == before);
-    }
-    if (!AnyFaultyReading(units)) {
-        NB800_FUZZ_CHECK(nb800sim::ParseScenario(Report(units)).error.empty());
+        NB800_FUZZ_CHECK(after == before);
+    } else if (!AnyFaultyReading(units)) {
+        NB800_FUZZ_CHECK(nb800sim::ParseScenario(after).error.empty());
     }
     return 0;
 }

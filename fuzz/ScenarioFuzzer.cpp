@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const nb800sim::ScenarioResult result = nb800sim::ParseScenario(text);
     if (!result.error.empty()) {
-        NB800_FUZZ_CHECK(Report(result.units) == Report(nb800sim::DefaultScenario()));
+        static const std::string defaultUnits = Report(nb800sim::DefaultScenario());
+        NB800_FUZZ_CHECK(Report(result.units) == defaultUnits);
         return 0;
     }
     for (const std::optional<nb800sim::SimUnit>& unit : result.units) {

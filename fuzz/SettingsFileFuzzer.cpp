@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -34,7 +35,7 @@ QByteArray FileText(const QString& path) {
 QList<uint16_t> WavelengthsIn(const IniText::Entries& entries) {
     QList<uint16_t> wavelengths{385};
     for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry) {
-        for (const QString prefix :
+        for (const QString& prefix :
              {QStringLiteral("Intensities/Intensity"), QStringLiteral("Names/Name")}) {
             if (entry.key().startsWith(prefix)) {
                 bool ok = false;
@@ -68,7 +69,12 @@ void ReadEverything(SettingsStore& store, const IniText::Entries& entries) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication application(*argc, *argv);
-    g_folder = new QTemporaryDir();
+    // Each input is a file written, synced and read back: in memory where the system offers a
+    // folder for it, so that the runs are not bound by the disk.
+    const QString memory = QStringLiteral("/dev/shm");
+    g_folder = QFileInfo(memory).isDir() && QFileInfo(memory).isWritable()
+                   ? new QTemporaryDir(memory + QStringLiteral("/nb800-fuzz-XXXXXX"))
+                   : new QTemporaryDir();
     return 0;
 }
 
