@@ -34,8 +34,18 @@ QString Numbered(const char* prefix, int number) {
     return QString::fromLatin1(prefix) + QString::number(number);
 }
 
+// Reads what the file holds, in pieces, up to just past the cap: a single read of the cap's size
+// would take (and fill) a buffer of 16 MiB for every settings file, however small.
 bool ReadIni(QIODevice& device, QSettings::SettingsMap& map) {
-    const QByteArray text = device.read(SettingsStore::kMaxFileSize + 1);
+    constexpr qint64 kPiece = 64 * 1024;
+    QByteArray text;
+    while (text.size() <= SettingsStore::kMaxFileSize) {
+        const QByteArray piece = device.read(kPiece);
+        if (piece.isEmpty()) {
+            break;
+        }
+        text += piece;
+    }
     if (text.size() > SettingsStore::kMaxFileSize) {
         return false;
     }

@@ -178,6 +178,25 @@ TEST_F(SettingsStoreTest, AnIntensityAboveFullIsStoredAsFull) {
     EXPECT_EQ(TemporarySettings::Stored("Intensities/Intensity470"), QVariant(1000));
 }
 
+// The file is read in pieces up to the cap: a file of exactly the largest size is read to its
+// last line, and kept whole when a value is written.
+TEST_F(SettingsStoreTest, AFileOfTheLargestSizeIsReadToItsEnd) {
+    const QByteArray values = "[Intensities]\nIntensity385=500\n";
+    QByteArray content(SettingsStore::kMaxFileSize - values.size(), ' ');
+    content[0] = ';';
+    content.back() = '\n';
+    content += values;
+    ASSERT_EQ(content.size(), SettingsStore::kMaxFileSize);
+    WriteFile(content);
+
+    SettingsStore store;
+    EXPECT_EQ(store.ReadIntensity(385), std::optional<uint16_t>(500));
+    store.WriteIntensity(470, 7);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(TemporarySettings::Stored("Intensities/Intensity385"), QVariant(500));
+    EXPECT_EQ(TemporarySettings::Stored("Intensities/Intensity470"), QVariant(7));
+}
+
 // What is at the settings file's place instead of a regular file.
 enum class NotAFile { Fifo, Device, Folder, Huge };
 
