@@ -373,7 +373,7 @@ void SoakRun::PressAt(int x, int y, bool release) {
     if (part == kNamePart) {
         ++m_life->storesTried;
         if (!m_life->storesLost) {
-            (void)record;
+            m_model.StoreName(record.wavelength, ChannelNameText(record));
         }
     } else if (part == kUpArrowPart || part == kDownArrowPart) {
         intensityStored = Available(record);
