@@ -43,8 +43,10 @@ public:
     ScriptedMessages messages;
     long long ticks = 0;
     long long pauses = 0;
-    bool storesLost = false;  // the settings file was no usable file when this run started
+    bool storesLost = false;   // the settings file was no usable file when this run started
+    bool fileSwapped = false;  // a FIFO took the settings file's place while this run went on
     long long storesTried = 0;
+    long long storesWhileSwapped = 0;
 
 private:
     std::unique_ptr<CNB800ControlPanelDlg> m_panel;

@@ -151,6 +151,7 @@ void SoakRun::StartPanel() {
     const bool fifo = !m_fifoUsed && m_tick >= m_ticks / 3;
     if (fifo) {
         PutFifoInPlace();
+        m_fifoUsed = true;
     }
     Note(fifo ? "panel started, its settings file a FIFO" : "panel started");
     m_life = std::make_unique<PanelLife>(m_settingsFile,
@@ -168,11 +169,23 @@ void SoakRun::EndPanel() {
             Fail("with the settings file a FIFO, " + std::to_string(reports) +
                  " save failure reports for " + std::to_string(m_life->storesTried) + " stores");
         }
+    } else if (m_life->fileSwapped) {
+        ++m_counts.swappedRuns;
+        m_counts.swappedReports += reports;
+        // The stores made meanwhile stay with the panel and reach the file once it is back.
+        if (reports > 1 || (m_life->storesWhileSwapped > 0 && reports != 1)) {
+            Fail("with a FIFO in the settings file's place for a while, " +
+                 std::to_string(reports) + " save failure reports for " +
+                 std::to_string(m_life->storesWhileSwapped) + " stores");
+        }
     } else if (reports != 0) {
         Fail("a save failure was reported with a usable settings file");
     }
     m_counts.lostUnitCloses += m_life->MessagesStartingWith(kNotFound);
     Note("panel ended after " + std::to_string(m_life->ticks) + " ticks");
+    if (m_fifoInPlace && !m_life->storesLost) {
+        PutFileBack();  // before the panel's last flush
+    }
     m_life.reset();
     FlushPendingWrites();
     if (m_fifoInPlace) {
@@ -196,8 +209,29 @@ void SoakRun::PutFifoInPlace() {
     if (::mkfifo(file.constData(), 0600) != 0) {
         Fail("could not make the FIFO");
     }
-    m_fifoUsed = true;
     m_fifoInPlace = true;
+}
+
+void SoakRun::SwapSettingsFile() {
+    if (!m_swapUsed && m_tick >= 2 * m_ticks / 3 && !m_fifoInPlace && !m_life->Ended()) {
+        FlushPendingWrites();
+        PutFifoInPlace();
+        m_swapUsed = true;
+        m_swapEnd = m_tick + 2000;
+        m_life->fileSwapped = true;
+        Note("a FIFO takes the settings file's place");
+    } else if (m_tick == m_swapEnd && m_fifoInPlace && !m_life->storesLost) {
+        PutFileBack();
+        Note("the settings file is back");
+    }
+}
+
+bool SoakRun::StoreReachesFile() {
+    ++m_life->storesTried;
+    if (m_fifoInPlace && !m_life->storesLost) {
+        ++m_life->storesWhileSwapped;
+    }
+    return !m_life->storesLost;
 }
 
 void SoakRun::PutFileBack() {
@@ -229,8 +263,7 @@ void SoakRun::Tick() {
         const ChannelRecord& record = state.m_channels[0][c];
         const uint16_t shown = state.m_channelsShown[0][c].intensity;
         if (shown != shownBefore[c] && Available(record)) {
-            ++m_life->storesTried;
-            if (!m_life->storesLost) {
+            if (StoreReachesFile()) {
                 m_model.StoreIntensity(record.wavelength, shown);
             }
         }
@@ -371,8 +404,7 @@ void SoakRun::PressAt(int x, int y, bool release) {
     const ChannelRecord& record = state.Channel(channel);
     bool intensityStored = false;
     if (part == kNamePart) {
-        ++m_life->storesTried;
-        if (!m_life->storesLost) {
+        if (StoreReachesFile()) {
             m_model.StoreName(record.wavelength, ChannelNameText(record));
         }
     } else if (part == kUpArrowPart || part == kDownArrowPart) {
@@ -382,8 +414,7 @@ void SoakRun::PressAt(int x, int y, bool release) {
             IntensityAfterEntry(m_entryValue, m_entryStored, intensityBefore) && Available(record);
     }
     if (intensityStored) {
-        ++m_life->storesTried;
-        if (!m_life->storesLost) {
+        if (StoreReachesFile()) {
             m_model.StoreIntensity(record.wavelength,
                                    std::min(record.intensity, kHighestIntensity));
         }
@@ -408,8 +439,7 @@ void SoakRun::MoveSlider() {
     const ChannelRecord& record = state.Channel(channel);
     const uint16_t shown = state.m_channelsShown[0][channel].intensity;
     if (shown != shownBefore && Available(record)) {
-        ++m_life->storesTried;
-        if (!m_life->storesLost) {
+        if (StoreReachesFile()) {
             m_model.StoreIntensity(record.wavelength, std::min(shown, kHighestIntensity));
         }
     }
@@ -458,6 +488,7 @@ int SoakRun::RunDialog(QDialog& dialog) {
 std::vector<std::string> SoakRun::Run() {
     for (m_tick = 0; m_tick < m_ticks && m_failures.empty(); ++m_tick) {
         EnsurePanel();
+        SwapSettingsFile();
         if (Chance(40)) {
             UnitEvent();
         }

@@ -27,6 +27,8 @@ struct SoakCounts {
     long long lostUnitCloses = 0;
     long long fifoRuns = 0;
     long long fifoReports = 0;
+    long long swappedRuns = 0;
+    long long swappedReports = 0;
 };
 
 class SoakRun {
@@ -48,9 +50,13 @@ private:
     void StartPanel();
     void EndPanel();
     void EnsurePanel();
-    // The settings file given a FIFO's place for one run of the panel, once in the soak.
+    // A FIFO in the settings file's place: once for a whole run of the panel (from its start),
+    // once for a while during a run.
     void PutFifoInPlace();
     void PutFileBack();
+    void SwapSettingsFile();
+    // Counts a store the panel makes; false when it cannot reach the file at all.
+    bool StoreReachesFile();
 
     // One tick of the poll, with what it stored noted in the model.
     void Tick();
@@ -80,6 +86,8 @@ private:
     std::vector<std::string> m_failures;
     long long m_tick = 0;
     bool m_fifoUsed = false;
+    bool m_swapUsed = false;
+    long long m_swapEnd = -1;
     bool m_fifoInPlace = false;
     // The number entry's outcome, read by the action that ran it.
     float m_entryValue = 0.0f;

@@ -58,7 +58,9 @@ int main(int argc, char** argv) {
               << " closed on a lost unit), " << counts.events << " unit events ("
               << counts.refusedEvents << " refused), " << counts.actions << " user actions, "
               << counts.dialogs << " entry dialogs; settings file a FIFO for " << counts.fifoRuns
-              << " panel run (" << counts.fifoReports << " save failure reports)\n";
+              << " panel run (" << counts.fifoReports << " save failure reports), for a while "
+              << "during " << counts.swappedRuns << " (" << counts.swappedReports
+              << " save failure reports)\n";
     for (const std::string& failure : failures) {
         std::cout << "FAILED " << failure << '\n';
     }
