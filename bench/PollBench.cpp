@@ -73,9 +73,18 @@ private:
     std::unique_ptr<CNB800ControlPanelDlg> m_window;
 };
 
-ConnectedPanel& ThePanel() {
-    static ConnectedPanel panel;
+// Made on first use; the window it holds must go before the application object.
+std::unique_ptr<ConnectedPanel>& PanelHolder() {
+    static std::unique_ptr<ConnectedPanel> panel;
     return panel;
+}
+
+ConnectedPanel& ThePanel() {
+    std::unique_ptr<ConnectedPanel>& panel = PanelHolder();
+    if (!panel) {
+        panel = std::make_unique<ConnectedPanel>();
+    }
+    return *panel;
 }
 
 // Like bench::Measure, with a preparation before each iteration that is not measured.
@@ -166,6 +175,15 @@ BENCHMARK_CAPTURE(EveryChannelChanged, written, true)
     ->Name("PollTick/EveryChannelChangedAndWritten");
 BENCHMARK(UnitRead_ReadUnit)->Name("UnitRead/ReadUnit");
 
+// bench::RunBenchmarks, with the panel (a window once shown) gone before the application.
 int main(int argc, char** argv) {
-    return bench::RunBenchmarks(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PanelHolder().reset();
+    return 0;
 }
