@@ -64,6 +64,7 @@ QProcessEnvironment PanelProgram::Environment() const {
     environment.insert(QStringLiteral("NB800_SIM_STATE_DIR"), Path(QStringLiteral("unit-state")));
     environment.insert(QStringLiteral("NB800_SIM_SCENARIO"), Path(QStringLiteral("scenario.json")));
     environment.remove(QStringLiteral("NB800_SIM_CALL_LOG"));
+    environment.insert(QStringLiteral("NB800_REPORT_MAIN_WINDOW_RESTORED"), QStringLiteral("1"));
     return environment;
 }
 

@@ -85,6 +85,13 @@ protected:
             [&] { return m_input->VisibleWindow(kPanelTitle); }, kPatience);
         ASSERT_TRUE(window) << "the panel window never showed";
         m_window = *window;
+        // The line that scripts/bench times the start-up by.
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return m_panel->Errors().contains(
+                    QStringLiteral("NB800ControlPanel: main window restored\n"));
+            },
+            kPatience));
         ASSERT_TRUE(m_input->ParkPointer()) << m_input->LastError().toStdString();
     }
 
