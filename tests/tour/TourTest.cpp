@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <functional>
+#include <iostream>
 #include <optional>
 
 #include "tests/tour/DesktopInput.h"
@@ -24,6 +25,7 @@ namespace {
 namespace at = points;
 
 constexpr int kPatience = 15000;  // ms; only a broken panel takes this long
+constexpr bool kComparePictures = NB800_TOUR_EMBEDDED_FONT != 0;
 
 // Window titles, as patterns.
 const QString kPanelTitle = QStringLiteral("^Vyrel NIMBO/NB800 Control Panel$");
@@ -71,6 +73,10 @@ QJsonArray GroupRows(std::initializer_list<std::initializer_list<int>> rows) {
 class Tour : public testing::Test {
 protected:
     void SetUp() override {
+        if (!kComparePictures) {
+            std::cout << "Built without the embedded typeface: the window's pictures are not "
+                         "compared.\n";
+        }
         const QString problem = m_desktop.Start();
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
         m_input.emplace(m_desktop.Environment());
@@ -118,7 +124,7 @@ protected:
     // The panel window shows the step's reference picture.
     void ExpectPicture(const QString& step) { ExpectPictureOf(m_window, step); }
     void ExpectPictureOf(const WindowId& window, const QString& step) {
-        if (Stopped()) {
+        if (Stopped() || !kComparePictures) {
             return;
         }
         const QString problem = m_references.Check(
