@@ -17,10 +17,14 @@ constexpr int kStartPatience = 20000;  // ms
 VirtualDesktop::VirtualDesktop() = default;
 
 VirtualDesktop::~VirtualDesktop() {
+    // Asked to end first, so that the server removes its socket and lock file.
     for (QProcess* process : {&m_windowManager, &m_server}) {
         if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(5000);
+            process->terminate();
+            if (!process->waitForFinished(5000)) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
         }
     }
 }
