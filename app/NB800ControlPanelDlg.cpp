@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
+#include <cstdio>
 
 #include "app/CAboutDlg.h"
 #include "app/ProductWebPage.h"
@@ -201,6 +202,11 @@ void CNB800ControlPanelDlg::UnitChanged(const UnitChanges& changes) {
 void CNB800ControlPanelDlg::StartupEnded() {
     HideTitleWindow();
     RestoreMainWindow();
+    // Lets scripts/bench time the start-up of the whole program from outside.
+    if (qEnvironmentVariableIsSet("NB800_REPORT_MAIN_WINDOW_RESTORED")) {
+        std::fputs("NB800ControlPanel: main window restored\n", stderr);
+        std::fflush(stderr);
+    }
 }
 
 void CNB800ControlPanelDlg::CloseWithMessage(const UserMessage& message, bool stopPolling) {

@@ -19,6 +19,7 @@ NB800_PACKAGES=(
     qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
+    xdotool openbox x11-apps
     lldb
     clang libclang-rt-14-dev
     dpkg-dev lintian desktop-file-utils man-db file
