@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QIODevice>
 #include <QSettings>
@@ -34,8 +35,18 @@ QString Numbered(const char* prefix, int number) {
     return QString::fromLatin1(prefix) + QString::number(number);
 }
 
+// Reads what the file holds, in pieces, up to just past the cap: a single read of the cap's size
+// would take (and fill) a buffer of 16 MiB for every settings file, however small.
 bool ReadIni(QIODevice& device, QSettings::SettingsMap& map) {
-    const QByteArray text = device.read(SettingsStore::kMaxFileSize + 1);
+    constexpr qint64 kPiece = 64 * 1024;
+    QByteArray text;
+    while (text.size() <= SettingsStore::kMaxFileSize) {
+        const QByteArray piece = device.read(kPiece);
+        if (piece.isEmpty()) {
+            break;
+        }
+        text += piece;
+    }
     if (text.size() > SettingsStore::kMaxFileSize) {
         return false;
     }
@@ -99,7 +110,7 @@ int64_t SettingsStore::ReadNumber(const QString& section, const QString& name, i
     if (settings == nullptr) {
         return fallback;
     }
-    const QVariant value = settings->value(Key(section, name));
+    const QVariant value = Value(Key(section, name));
     if (value.typeId() != QMetaType::QString) {
         return fallback;
     }
@@ -111,7 +122,7 @@ std::optional<QString> SettingsStore::ReadText(const QString& section, const QSt
     if (settings == nullptr) {
         return std::nullopt;
     }
-    const QVariant value = settings->value(Key(section, name));
+    const QVariant value = Value(Key(section, name));
     if (value.typeId() != QMetaType::QString) {
         return std::nullopt;
     }
@@ -126,13 +137,17 @@ void SettingsStore::WriteText(const QString& section, const QString& name, const
     Write(Key(section, name), IniText::EncodeText(value));
 }
 
+QVariant SettingsStore::Value(const QString& key) {
+    const auto unwritten = m_unwritten.constFind(key);
+    return unwritten != m_unwritten.cend() ? QVariant(*unwritten) : m_settings->value(key);
+}
+
 void SettingsStore::Write(const QString& key, const QString& raw) {
-    QSettings* settings = Settings();
-    if (settings == nullptr) {
+    if (Settings() == nullptr) {
         ReportWriteFailure();
         return;
     }
-    settings->setValue(key, raw);
+    m_unwritten.insert(key, raw);
     if (!m_flushPending) {
         m_flushPending = true;
         QTimer::singleShot(0, &m_timerContext, [this] { Flush(); });
@@ -144,7 +159,18 @@ bool SettingsStore::Flush() {
     if (m_settings == nullptr) {
         return !m_opened;
     }
+    if (!FileMayBeRead(m_file)) {
+        ReportWriteFailure();
+        return false;
+    }
+    for (auto value = m_unwritten.cbegin(); value != m_unwritten.cend(); ++value) {
+        m_settings->setValue(value.key(), value.value());
+    }
+    m_unwritten.clear();
     m_settings->sync();
+    // setValue asked QSettings to write on its own from the event loop, unchecked; it has
+    // just been done.
+    QCoreApplication::removePostedEvents(m_settings.get(), QEvent::UpdateRequest);
     if (m_settings->status() == QSettings::AccessError) {
         ReportWriteFailure();
         return false;

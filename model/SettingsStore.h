@@ -7,11 +7,16 @@
 // The file is read on first use, and only when it is a regular file of sensible size: a FIFO,
 // a device or a huge file is not read (nothing is stored then, and nothing is written over it).
 // Writes reach the file right after the event that made them; the first write that cannot
-// reach it is reported once, through the handler the owner sets.
+// reach it is reported once, through the handler the owner sets. Each write to the file checks
+// again what is at its place: should a FIFO, a device or a huge file have taken it while the
+// panel runs, nothing is read from it or written over it (QSettings would open a FIFO and wait
+// for good), and the values stay with the store until the file is usable again.
 #pragma once
 
+#include <QMap>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,6 +71,8 @@ public:
 
 private:
     QSettings* Settings();  // opened on first use; nullptr when the file must not be read
+    // A raw value: one written since the last flush, else the file's.
+    QVariant Value(const QString& key);
     void Write(const QString& key, const QString& raw);
     void ReportWriteFailure();
 
@@ -73,6 +80,9 @@ private:
     std::unique_ptr<QSettings> m_settings;
     bool m_opened = false;
     bool m_flushPending = false;
+    // Values written since the last flush, handed to QSettings only as the flush writes the
+    // file: QSettings with changes of its own would write them at its end, unchecked.
+    QMap<QString, QString> m_unwritten;
     bool m_failureReported = false;
     std::function<void(const QString&)> m_onWriteFailure;
     QObject m_timerContext;  // pending flushes end with the store

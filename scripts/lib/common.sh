@@ -1,10 +1,19 @@
-# Shared by scripts/run, scripts/test and scripts/package: install what is missing, configure, build.
+# Shared by scripts/run, scripts/test, scripts/package, scripts/fuzz and scripts/soak: install
+# what is missing, configure, build.
 set -euo pipefail
 
 NB800_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 NB800_BUILD="${NB800_BUILD_DIR:-$NB800_ROOT/build}"
+# Everything again with AddressSanitizer and UndefinedBehaviorSanitizer.
+NB800_ASAN_BUILD="${NB800_ASAN_BUILD_DIR:-$NB800_ROOT/build-asan}"
+# The libFuzzer targets, built with clang.
+NB800_FUZZ_BUILD="${NB800_FUZZ_BUILD_DIR:-$NB800_ROOT/build-fuzz}"
+# More arguments for every cmake configure, e.g. a compiler launcher:
+#   NB800_CMAKE_ARGS="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
+read -r -a NB800_EXTRA_CMAKE_ARGS <<< "${NB800_CMAKE_ARGS:-}"
 
-# Debian 12 packages the build and the tests need.
+# Debian 12 packages the build and the tests need (clang and its runtime libraries for the
+# libFuzzer targets: clang++ -fsanitize=fuzzer).
 NB800_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
@@ -12,6 +21,7 @@ NB800_PACKAGES=(
     xvfb xauth fonts-dejavu-core
     xdotool openbox x11-apps
     lldb
+    clang libclang-rt-14-dev
     dpkg-dev lintian desktop-file-utils man-db file
 )
 
@@ -53,11 +63,44 @@ nb800_configure() {
     nb800_install_packages
     nb800_fetch_assets
     if [ ! -f "$NB800_BUILD/build.ninja" ]; then
-        cmake -S "$NB800_ROOT" -B "$NB800_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        cmake -S "$NB800_ROOT" -B "$NB800_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            ${NB800_EXTRA_CMAKE_ARGS[@]+"${NB800_EXTRA_CMAKE_ARGS[@]}"}
     fi
 }
 
 nb800_build() {
     nb800_configure
     cmake --build "$NB800_BUILD" --parallel "$(nproc)"
+}
+
+# The sanitizer tree: every target with -DNB800_SANITIZE=ON. Targets may be named.
+nb800_build_sanitized() {
+    nb800_install_packages
+    nb800_fetch_assets
+    if [ ! -f "$NB800_ASAN_BUILD/build.ninja" ]; then
+        cmake -S "$NB800_ROOT" -B "$NB800_ASAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DNB800_SANITIZE=ON ${NB800_EXTRA_CMAKE_ARGS[@]+"${NB800_EXTRA_CMAKE_ARGS[@]}"}
+    fi
+    local targets=()
+    [ "$#" -gt 0 ] && targets=(--target "$@")
+    cmake --build "$NB800_ASAN_BUILD" --parallel "$(nproc)" ${targets[@]+"${targets[@]}"}
+}
+
+# The fuzzing tree: clang, -DNB800_FUZZ=ON, only the fuzz targets.
+nb800_build_fuzzers() {
+    nb800_install_packages
+    if [ ! -f "$NB800_FUZZ_BUILD/build.ninja" ]; then
+        CC=clang CXX=clang++ cmake -S "$NB800_ROOT" -B "$NB800_FUZZ_BUILD" -G Ninja \
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNB800_FUZZ=ON \
+            ${NB800_EXTRA_CMAKE_ARGS[@]+"${NB800_EXTRA_CMAKE_ARGS[@]}"}
+    fi
+    cmake --build "$NB800_FUZZ_BUILD" --parallel "$(nproc)" --target nb800_fuzzers
+}
+
+# How the sanitizers report: the first finding ends the program (and fails its test), leaks
+# included; leaks inside system libraries are suppressed by name (tests/sanitizers/lsan.supp).
+nb800_sanitizer_environment() {
+    export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+    export LSAN_OPTIONS="suppressions=$NB800_ROOT/tests/sanitizers/lsan.supp:print_suppressions=0"
 }

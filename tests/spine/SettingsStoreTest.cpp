@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "model/IniText.h"
 #include "model/SettingsStore.h"
 #include "tests/spine/TemporarySettings.h"
+#include "tests/versionnote/HangGuard.h"
 
 namespace {
 
@@ -178,16 +180,31 @@ TEST_F(SettingsStoreTest, AnIntensityAboveFullIsStoredAsFull) {
     EXPECT_EQ(TemporarySettings::Stored("Intensities/Intensity470"), QVariant(1000));
 }
 
+// The file is read in pieces up to the cap: a file of exactly the largest size is read to its
+// last line, and kept whole when a value is written.
+TEST_F(SettingsStoreTest, AFileOfTheLargestSizeIsReadToItsEnd) {
+    const QByteArray values = "[Intensities]\nIntensity385=500\n";
+    QByteArray content(SettingsStore::kMaxFileSize - values.size(), ' ');
+    content[0] = ';';
+    content.back() = '\n';
+    content += values;
+    ASSERT_EQ(content.size(), SettingsStore::kMaxFileSize);
+    WriteFile(content);
+
+    SettingsStore store;
+    EXPECT_EQ(store.ReadIntensity(385), std::optional<uint16_t>(500));
+    store.WriteIntensity(470, 7);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(TemporarySettings::Stored("Intensities/Intensity385"), QVariant(500));
+    EXPECT_EQ(TemporarySettings::Stored("Intensities/Intensity470"), QVariant(7));
+}
+
 // What is at the settings file's place instead of a regular file.
 enum class NotAFile { Fifo, Device, Folder, Huge };
 
-class UnusableSettingsFile : public SettingsStoreTest,
-                             public ::testing::WithParamInterface<NotAFile> {};
-
-TEST_P(UnusableSettingsFile, IsNotReadNorWrittenOverAndTheFailureIsReportedOnce) {
-    const QString file = TemporarySettings::File();
+void PutInPlace(NotAFile kind, const QString& file) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
-    switch (GetParam()) {
+    switch (kind) {
         case NotAFile::Fifo:
             ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
             break;
@@ -204,6 +221,14 @@ TEST_P(UnusableSettingsFile, IsNotReadNorWrittenOverAndTheFailureIsReportedOnce)
             break;
         }
     }
+}
+
+class UnusableSettingsFile : public SettingsStoreTest,
+                             public ::testing::WithParamInterface<NotAFile> {};
+
+TEST_P(UnusableSettingsFile, IsNotReadNorWrittenOverAndTheFailureIsReportedOnce) {
+    const QString file = TemporarySettings::File();
+    ASSERT_NO_FATAL_FAILURE(PutInPlace(GetParam(), file));
     SettingsStore store;
     int reports = 0;
     store.OnWriteFailure([&](const QString& failed) {
@@ -224,6 +249,33 @@ TEST_P(UnusableSettingsFile, IsNotReadNorWrittenOverAndTheFailureIsReportedOnce)
 INSTANTIATE_TEST_SUITE_P(Kinds, UnusableSettingsFile,
                          ::testing::Values(NotAFile::Fifo, NotAFile::Device, NotAFile::Folder,
                                            NotAFile::Huge));
+
+// The same things put in the file's place while the store has it open: the next write neither
+// opens it (a FIFO would keep the panel waiting for good) nor writes over it, is reported once,
+// and the values written stay with the store.
+TEST_P(UnusableSettingsFile, TakingTheFilesPlaceWhileTheStoreRunsIsReportedOnce) {
+    const QString file = TemporarySettings::File();
+    SettingsStore store;
+    int reports = 0;
+    store.OnWriteFailure([&](const QString&) { ++reports; });
+    store.WriteIntensity(470, 5);
+    ASSERT_TRUE(store.Flush());
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_NO_FATAL_FAILURE(PutInPlace(GetParam(), file));
+
+    const nb800::test::HangGuard guard(20);
+    QCoreApplication::sendPostedEvents();  // nothing writes on its own from the event loop
+    store.WriteIntensity(470, 6);
+    EXPECT_FALSE(store.Flush());
+    store.WriteName(470, QStringLiteral("x"));
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(store.ReadIntensity(470), std::optional<uint16_t>(6));
+    EXPECT_EQ(store.ReadName(470), QStringLiteral("x"));
+    if (GetParam() == NotAFile::Huge) {
+        EXPECT_EQ(QFileInfo(file).size(), SettingsStore::kMaxFileSize + 1);
+    }
+}
 
 TEST_F(SettingsStoreTest, AConfigFolderThatCannotBeMadeIsReportedOnce) {
     // No one, root included, can make a folder inside /proc/self.

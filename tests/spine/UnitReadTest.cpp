@@ -69,6 +69,7 @@ TEST_F(UnitRead, LibraryNamesWithoutTerminatorOrWithGarbageAreReadSafely) {
 
 TEST_F(UnitRead, NamesTheUnitCannotTellKeepTheirOldValue) {
     store.WriteName(385, QStringLiteral("Stored"));
+    ASSERT_TRUE(store.Flush());
     h.unit.Attach(0);
     h.unit.Fail("GetLEDName", 20);
     h.Start();
