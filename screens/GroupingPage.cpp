@@ -8,6 +8,7 @@
 #include "model/PageNumber.h"
 #include "screens/NumberEntry.h"
 #include "screens/StatusBar.h"
+#include "screens/WideColumnFrame.h"
 #include "screens/WideColumnLayout.h"
 #include "screens/WideColumnText.h"
 
@@ -46,13 +47,8 @@ constexpr uint16_t kSwitchOn = 174;
 constexpr uint16_t kTitleX = 838;
 constexpr uint16_t kTitleY = 70;
 
-const QColor kInstructionColour(187, 193, 196);  // the title too
-struct Instruction {
-    uint16_t x;
-    uint16_t y;
-    const char16_t* text;
-};
-constexpr std::array<Instruction, 5> kInstructions{{
+// The title is in the instructions' colour.
+constexpr std::array<InstructionLine, 5> kInstructions{{
     {50, 175, u"Grouping LEDs together enables:"},
     {60, 190, u"- Simultaneous on/off control of several LEDs via USB"},
     {60, 205, u"- Compatibility with 4-channel Vyrel LUXA1 device drivers"},
@@ -123,37 +119,18 @@ void GroupingPage::DrawGroupingPage() {
     Canvas& canvas = Paint();
     canvas.DrawPageBackground();
 
-    for (int column = 0; column < kColumnCount; ++column) {
-        const HitElement& header = hits[kFirstHeader + static_cast<size_t>(column)];
-        canvas.DrawPictureAt(header.normalPicture, header.picture);
-    }
-
-    const HitElement& clear = hits[kClearGrouping];
-    canvas.DrawPictureAt(clear.normalPicture, clear.picture);
-    canvas.DrawButtonLabel(clear.releaseLabel);
-    for (const uint16_t arrow : {kGroupDown, kGroupUp}) {
-        canvas.DrawPictureAt(hits[arrow].normalPicture, hits[arrow].picture);
-    }
-
-    constexpr std::array<std::pair<GroupingHit, ButtonLabel>, 4> kBar{{
+    constexpr std::array<uint16_t, 2> kArrows{kGroupDown, kGroupUp};
+    constexpr std::array<BarButtonLabel, 4> kBar{{
         {kReturn, kReturnLabel},
         {kTriggerButton, kTriggerLabel},
         {kMaintenance, kMaintenanceLabel},
         {kAlarms, kAlarmsLabel},
     }};
-    for (const auto& [id, label] : kBar) {
-        canvas.DrawPictureAt(hits[id].normalPicture, hits[id].picture);
-        canvas.DrawButtonLabel(label);
-    }
+    DrawWideColumnFrame(canvas, hits, {kFirstHeader, kClearGrouping, kArrows, kBar, kInstructions});
 
     canvas.DrawSkinText(kTitleX, kTitleY, QStringLiteral("GROUPING"), kInstructionColour,
                         canvas.Font24());
     DrawSwitch(State().m_groupingEnabled != 0);
-
-    for (const Instruction& line : kInstructions) {
-        canvas.DrawSkinText(line.x, line.y, QString::fromUtf16(line.text), kInstructionColour,
-                            canvas.Font16());
-    }
 
     DrawStatusBar(canvas, State());
     DrawNamesAndGroups(selected);

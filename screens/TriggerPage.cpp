@@ -7,6 +7,7 @@
 
 #include "model/PageNumber.h"
 #include "screens/StatusBar.h"
+#include "screens/WideColumnFrame.h"
 #include "screens/WideColumnLayout.h"
 
 using namespace widecolumns;
@@ -36,14 +37,8 @@ constexpr ColumnPictures kColumns{274, 223, 273, 217};
 constexpr int kClearLabelX = 167;
 constexpr ButtonLabel kGroupingLabel{"GROUPING", kOtherPageLabelX, 374};
 
-// The instructions under the columns, in the 16-pixel font.
-const QColor kInstructionColour(187, 193, 196);
-struct Instruction {
-    uint16_t x;
-    uint16_t y;
-    const char16_t* text;
-};
-constexpr std::array<Instruction, 5> kInstructions{{
+// The instructions under the columns.
+constexpr std::array<InstructionLine, 5> kInstructions{{
     {50, 250, u"Trigger sequence -  Enables control of the LEDs via a single TTL input"},
     {75, 265,
      u"1. Assign a number to each of the LEDs, indicating the order in which they should be "
@@ -108,33 +103,14 @@ void TriggerPage::DrawTriggerPage() {
     Canvas& canvas = Paint();
     canvas.DrawPageBackground();
 
-    for (int column = 0; column < kColumnCount; ++column) {
-        const HitElement& header = hits[kFirstHeader + static_cast<size_t>(column)];
-        canvas.DrawPictureAt(header.normalPicture, header.picture);
-    }
-
-    const HitElement& clear = hits[kClearTrigger];
-    canvas.DrawPictureAt(clear.normalPicture, clear.picture);
-    canvas.DrawButtonLabel(clear.releaseLabel);
-    for (const uint16_t arrow : {kTimeoutDown, kSequenceDown, kTimeoutUp, kSequenceUp}) {
-        canvas.DrawPictureAt(hits[arrow].normalPicture, hits[arrow].picture);
-    }
-
-    constexpr std::array<std::pair<TriggerHit, ButtonLabel>, 4> kBar{{
+    constexpr std::array<uint16_t, 4> kArrows{kTimeoutDown, kSequenceDown, kTimeoutUp, kSequenceUp};
+    constexpr std::array<BarButtonLabel, 4> kBar{{
         {kReturn, kReturnLabel},
         {kGroupingButton, kGroupingLabel},
         {kMaintenance, kMaintenanceLabel},
         {kAlarms, kAlarmsLabel},
     }};
-    for (const auto& [id, label] : kBar) {
-        canvas.DrawPictureAt(hits[id].normalPicture, hits[id].picture);
-        canvas.DrawButtonLabel(label);
-    }
-
-    for (const Instruction& line : kInstructions) {
-        canvas.DrawSkinText(line.x, line.y, QString::fromUtf16(line.text), kInstructionColour,
-                            canvas.Font16());
-    }
+    DrawWideColumnFrame(canvas, hits, {kFirstHeader, kClearTrigger, kArrows, kBar, kInstructions});
 
     DrawStatusBar(canvas, State());
     m_editor.DrawNamesAndValues(selected);
