@@ -1,6 +1,11 @@
+#include "app/LeakCheckAtEndOfMain.h"
 #include "app/NB800ControlPanelApp.h"
 
 int main(int argc, char** argv) {
-    CNB800ControlPanelApp app(argc, argv);
-    return app.InitInstance();
+    int exitCode = 0;
+    {
+        CNB800ControlPanelApp app(argc, argv);
+        exitCode = app.InitInstance();
+    }
+    return LeakCheckAtEndOfMain(exitCode);
 }

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "app/LeakCheckAtEndOfMain.h"
 #include "tests/soak/SoakRun.h"
 
 namespace {
@@ -44,12 +45,11 @@ int main(int argc, char** argv) {
     // The popup's own event loop ends before any timer of the panel fires: no poll tick runs
     // but those the soak calls, so the seed alone decides the run.
     qputenv("QT_NO_GLIB", "1");
-    QApplication application(argc, argv);
-    qInstallMessageHandler(QuietOffscreenNotes);
-
     std::vector<std::string> failures;
     SoakCounts counts;
     {
+        QApplication application(argc, argv);
+        qInstallMessageHandler(QuietOffscreenNotes);
         SoakRun run(ticks, seed);
         failures = run.Run();
         counts = run.Counts();
@@ -65,5 +65,5 @@ int main(int argc, char** argv) {
         std::cout << "FAILED " << failure << '\n';
     }
     std::cout << (failures.empty() ? "soak: passed" : "soak: FAILED") << std::endl;
-    return failures.empty() ? 0 : 1;
+    return LeakCheckAtEndOfMain(failures.empty() ? 0 : 1);
 }
