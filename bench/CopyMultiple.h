@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 namespace bench {
@@ -52,8 +53,9 @@ void Measure(benchmark::State& state, Body body) {
     state.counters["x_copy"] = seconds / static_cast<double>(state.iterations()) / CopySeconds();
 }
 
-// The benchmark program's main: offscreen unless a platform is chosen.
-inline int RunBenchmarks(int argc, char** argv) {
+// The benchmark program's main: offscreen unless a platform is chosen. `beforeQuit` runs
+// after the benchmarks, while the application still exists (to let windows go first).
+inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& beforeQuit = {}) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -61,6 +63,9 @@ inline int RunBenchmarks(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (beforeQuit) {
+        beforeQuit();
+    }
     return 0;
 }
 

@@ -175,15 +175,7 @@ BENCHMARK_CAPTURE(EveryChannelChanged, written, true)
     ->Name("PollTick/EveryChannelChangedAndWritten");
 BENCHMARK(UnitRead_ReadUnit)->Name("UnitRead/ReadUnit");
 
-// bench::RunBenchmarks, with the panel (a window once shown) gone before the application.
+// The panel (a window once shown) goes before the application.
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PanelHolder().reset();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, [] { PanelHolder().reset(); });
 }
