@@ -10,8 +10,10 @@ namespace {
 
 constexpr char16_t kTopLevel[] = u"General";
 
+// Trimmed of the same (ASCII) white space as the line it came from: a key trimmed of more, such
+// as U+0085 before a '#', would be written back as a line that reads as a comment.
 QString Decoded(const QByteArray& bytes) {
-    return QString::fromUtf8(bytes).trimmed();
+    return QString::fromUtf8(bytes.trimmed());
 }
 
 }  // namespace
@@ -48,8 +50,7 @@ QByteArray Serialise(const Entries& entries) {
     QMap<QString, QList<std::pair<QString, QString>>> sections;
     for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry) {
         const qsizetype slash = entry.key().lastIndexOf(u'/');
-        const QString section =
-            slash < 0 ? QString::fromUtf16(kTopLevel) : entry.key().left(slash);
+        const QString section = slash < 0 ? QString::fromUtf16(kTopLevel) : entry.key().left(slash);
         const QString key = slash < 0 ? entry.key() : entry.key().mid(slash + 1);
         const QVariant& value = entry.value();
         // Numbers a caller set directly are written as numbers; everything else is raw text.
@@ -102,8 +103,7 @@ QChar Unescape(const QString& raw, qsizetype& at) {
             char16_t code = 0;
             int digits = 0;
             while (digits < 4 && at < raw.size() && isxdigit(raw[at].unicode()) != 0) {
-                code = static_cast<char16_t>(code * 16 +
-                                             QString(raw[at]).toUInt(nullptr, 16));
+                code = static_cast<char16_t>(code * 16 + QString(raw[at]).toUInt(nullptr, 16));
                 ++at;
                 ++digits;
             }

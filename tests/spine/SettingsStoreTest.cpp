@@ -180,6 +180,40 @@ TEST_F(SettingsStoreTest, AnIntensityAboveFullIsStoredAsFull) {
     EXPECT_EQ(TemporarySettings::Stored("Intensities/Intensity470"), QVariant(1000));
 }
 
+// Entries the panel keeps through any number of rewrites of the file: white space beyond ASCII
+// at the start of a key's last part, where trimming it would leave a comment, a section header
+// or nothing. The first row is the input the settings-text fuzzer found.
+struct RewriteCase {
+    const char* text;
+    const char* key;
+};
+
+void PrintTo(const RewriteCase& rewrite, std::ostream* out) {
+    *out << rewrite.key;
+}
+
+class RewrittenFile : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(RewrittenFile, KeepsEveryEntryAsFirstRead) {
+    const IniText::Entries read = IniText::Parse(GetParam().text);
+    ASSERT_TRUE(read.contains(QString::fromUtf8(GetParam().key)));
+    IniText::Entries rewritten = read;
+    for (int round = 1; round <= 3; ++round) {
+        rewritten = IniText::Parse(IniText::Serialise(rewritten));
+        EXPECT_EQ(rewritten, read) << "rewrite " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeysStartingWithUnicodeSpace, RewrittenFile,
+    ::testing::Values(
+        RewriteCase{"\xa3s$ns2=V\n\"iiiiii\x80\x80\x80\x80\xdc\xdc\xdc\xdc\xdc\"####//l559\n"
+                    "0n/\xc2\x85#0=UV\nj4=]UV\njq]92=UV\n*=",
+                    "0n/\xc2\x85#0"},
+        RewriteCase{"[Other]\nx/\xc2\x85;note=1\n", "Other/x/\xc2\x85;note"},
+        RewriteCase{"x/\xe2\x80\x83[y]=2\n", "x/\xe2\x80\x83[y]"},
+        RewriteCase{"x/\xc2\xa0=3\n", "x/\xc2\xa0"}));
+
 // The file is read in pieces up to the cap: a file of exactly the largest size is read to its
 // last line, and kept whole when a value is written.
 TEST_F(SettingsStoreTest, AFileOfTheLargestSizeIsReadToItsEnd) {
