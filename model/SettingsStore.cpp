@@ -43,8 +43,7 @@ bool ReadIni(QIODevice& device, QSettings::SettingsMap& map) {
     constexpr qint64 kPiece = 64 * 1024;
     QByteArray text;
     while (text.size() <= SettingsStore::kMaxFileSize) {
-        const qint64 left = std::max<qint64>(device.bytesAvailable(), 0);
-        const QByteArray piece = device.read(std::min(kPiece, left + 1));
+        const QByteArray piece = device.read(std::min(kPiece, device.bytesAvailable() + 1));
         if (piece.isEmpty()) {
             break;
         }
