@@ -23,31 +23,13 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 extern char** environ;
 
 namespace nb800sim::test {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "nb800-sim-test-XXXXXX");
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string Path(const std::string& name = "") const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
+using nb800::test::TempDir;
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

@@ -13,6 +13,7 @@
 
 #include "device/VersionNote.h"
 #include "device/VersionNoteEmbed.h"
+#include "tests/support/TempDir.h"
 #include "tests/versionnote/ElfImageBuilder.h"
 #include "tests/versionnote/HangGuard.h"
 
@@ -175,12 +176,6 @@ TEST(VersionNoteFile, SurvivesRandomDamage) {
 
 class UnreadableFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::path(testing::TempDir()) / ("nb800-version-note-" + std::to_string(getpid()));
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     // A versioned image grown (sparsely) to `size` bytes.
     std::string VersionedFileOfSize(uint64_t size) {
         const Bytes image =
@@ -196,7 +191,8 @@ protected:
         return path.string();
     }
 
-    fs::path m_dir;
+    const TempDir m_temp;
+    const fs::path& m_dir = m_temp.Folder();
 };
 
 TEST_F(UnreadableFiles, SizeLimitIsInclusive) {

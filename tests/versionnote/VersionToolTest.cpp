@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/TempDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,9 +31,8 @@ std::string Slurp(const fs::path& path) {
 }
 
 ToolRun RunTool(const std::string& arguments) {
-    const fs::path dir =
-        fs::path(testing::TempDir()) / ("nb800-version-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const nb800::test::TempDir temp;
+    const fs::path& dir = temp.Folder();
     // The watchdog turns a tool that waits forever (on a FIFO) into a failed run (status 124).
     const std::string command = std::string("timeout 30 '") + NB800_VERSION_TOOL + "' " +
                                 arguments + " >'" + (dir / "out").string() + "' 2>'" +
@@ -41,7 +42,6 @@ ToolRun RunTool(const std::string& arguments) {
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = Slurp(dir / "out");
     run.err = Slurp(dir / "err");
-    fs::remove_all(dir);
     return run;
 }
 
@@ -93,12 +93,6 @@ INSTANTIATE_TEST_SUITE_P(
 // opened; a symbolic link to a library is followed.
 class VersionToolOnOddFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::path(testing::TempDir()) / ("nb800-version-odd-" + std::to_string(getpid()));
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     static void ExpectCannotBeOpened(const std::string& path) {
         const ToolRun run = RunTool("'" + path + "'");
         EXPECT_EQ(run.status, 1) << path;
@@ -106,7 +100,8 @@ protected:
         EXPECT_EQ(run.err, "nb800-version: " + path + ": cannot be opened\n");
     }
 
-    fs::path m_dir;
+    const nb800::test::TempDir m_temp;
+    const fs::path& m_dir = m_temp.Folder();
 };
 
 TEST_F(VersionToolOnOddFiles, AFifoWithoutAWriter) {
