@@ -8,11 +8,11 @@
 #include "device/UnitLink.h"
 #include "model/PanelState.h"
 #include "model/SettingsStore.h"
-#include "ui/CError.h"
 #include "ui/Canvas.h"
 #include "ui/ChannelSliders.h"
 #include "ui/MessageSeam.h"
 #include "ui/PageDispatcher.h"
+#include "ui/PopupKind.h"
 
 class QDialog;
 class QWidget;

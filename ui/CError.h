@@ -9,10 +9,9 @@
 #include <cstdint>
 #include <span>
 
-class MessageSeam;
+#include "ui/PopupKind.h"
 
-// The notices the panel raises; the popup shows any other kind value as background only.
-enum class PopupKind : uint8_t { AlarmActive = 0, LightGuideNotInserted = 1 };
+class MessageSeam;
 
 struct PopupLine {
     const char* text;

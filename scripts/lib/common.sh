@@ -12,18 +12,33 @@ NB800_FUZZ_BUILD="${NB800_FUZZ_BUILD_DIR:-$NB800_ROOT/build-fuzz}"
 #   NB800_CMAKE_ARGS="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
 read -r -a NB800_EXTRA_CMAKE_ARGS <<< "${NB800_CMAKE_ARGS:-}"
 
-# Debian 12 packages the build and the tests need (clang and its runtime libraries for the
-# libFuzzer targets: clang++ -fsanitize=fuzzer).
-NB800_PACKAGES=(
+# Debian 12 packages, by what needs them. Building and running the panel and the simulated unit:
+NB800_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
-    nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth fonts-dejavu-core
-    xdotool openbox x11-apps
-    lldb
-    clang libclang-rt-14-dev
+    nlohmann-json3-dev fonts-dejavu-core
+)
+# The normal test suite besides: GoogleTest, a virtual desktop for the real-window tests, the
+# package tools for the package tests.
+NB800_TEST_PACKAGES=(
+    libgtest-dev libgmock-dev
+    xvfb xauth xdotool openbox x11-apps
     dpkg-dev lintian desktop-file-utils man-db file
 )
+# scripts/test --all and the benchmarks besides: clang and its runtime libraries for the
+# libFuzzer targets (clang++ -fsanitize=fuzzer), lldb for the crash dump checks, Google
+# Benchmark.
+NB800_ALL_PACKAGES=(
+    lldb clang libclang-rt-14-dev libbenchmark-dev
+)
+# What nb800_install_packages installs; each script widens it before its first build.
+NB800_PACKAGES=("${NB800_RUN_PACKAGES[@]}")
+nb800_need_test_packages() {
+    NB800_PACKAGES=("${NB800_RUN_PACKAGES[@]}" "${NB800_TEST_PACKAGES[@]}")
+}
+nb800_need_all_packages() {
+    NB800_PACKAGES=("${NB800_RUN_PACKAGES[@]}" "${NB800_TEST_PACKAGES[@]}" "${NB800_ALL_PACKAGES[@]}")
+}
 
 nb800_missing_packages() {
     local missing=() p
@@ -59,22 +74,48 @@ nb800_fetch_assets() {
     fi
 }
 
+# The normal tree. nb800_configure [--tests] [--again]: a new tree is configured with the tests
+# only when --tests asks for them; --tests configures a tree without them again, with them;
+# --again configures it again whatever it has (e.g. to find a package installed since).
 nb800_configure() {
+    local tests=0 again=0 arg
+    for arg in "$@"; do
+        case "$arg" in
+            --tests) tests=1 ;;
+            --again) again=1 ;;
+        esac
+    done
     nb800_install_packages
     nb800_fetch_assets
+    local options=()
     if [ ! -f "$NB800_BUILD/build.ninja" ]; then
-        cmake -S "$NB800_ROOT" -B "$NB800_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            ${NB800_EXTRA_CMAKE_ARGS[@]+"${NB800_EXTRA_CMAKE_ARGS[@]}"}
+        options=(-DNB800_TESTS=$([ "$tests" = 1 ] && echo ON || echo OFF))
+    elif [ "$tests" = 1 ] && ! grep -qx 'NB800_TESTS:BOOL=ON' "$NB800_BUILD/CMakeCache.txt"; then
+        options=(-DNB800_TESTS=ON)
+    elif [ "$again" = 0 ]; then
+        return 0
     fi
+    cmake -S "$NB800_ROOT" -B "$NB800_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        ${NB800_EXTRA_CMAKE_ARGS[@]+"${NB800_EXTRA_CMAKE_ARGS[@]}"} ${options[@]+"${options[@]}"}
 }
 
+# Everything of the normal tree: the panel, the simulated unit, their tools and the tests.
 nb800_build() {
-    nb800_configure
+    nb800_need_test_packages
+    nb800_configure --tests "$@"
     cmake --build "$NB800_BUILD" --parallel "$(nproc)"
+}
+
+# The panel, the simulated unit library and the tools a user runs, nothing else.
+nb800_build_panel() {
+    nb800_configure
+    cmake --build "$NB800_BUILD" --parallel "$(nproc)" --target \
+        NB800ControlPanel NB800 nb800-sim nb800-version
 }
 
 # The sanitizer tree: every target with -DNB800_SANITIZE=ON. Targets may be named.
 nb800_build_sanitized() {
+    nb800_need_all_packages
     nb800_install_packages
     nb800_fetch_assets
     if [ ! -f "$NB800_ASAN_BUILD/build.ninja" ]; then
@@ -88,6 +129,7 @@ nb800_build_sanitized() {
 
 # The fuzzing tree: clang, -DNB800_FUZZ=ON, only the fuzz targets.
 nb800_build_fuzzers() {
+    nb800_need_all_packages
     nb800_install_packages
     if [ ! -f "$NB800_FUZZ_BUILD/build.ninja" ]; then
         CC=clang CXX=clang++ cmake -S "$NB800_ROOT" -B "$NB800_FUZZ_BUILD" -G Ninja \

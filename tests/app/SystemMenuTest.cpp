@@ -18,9 +18,9 @@
 #include "app/CAboutDlg.h"
 #include "app/NB800ControlPanelDlg.h"
 #include "app/SystemMenu.h"
-#include "tests/spine/RecordingUnit.h"
-#include "tests/spine/ScriptedMessages.h"
-#include "tests/spine/TemporarySettings.h"
+#include "tests/app/RecordingUnit.h"
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TemporarySettings.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "screens/NumberEntry.h"
-#include "tests/spine/ScriptedMessages.h"
+#include "tests/support/ScriptedMessages.h"
 
 namespace {
 

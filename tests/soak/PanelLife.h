@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/NB800ControlPanelDlg.h"
-#include "tests/spine/ScriptedMessages.h"
+#include "tests/support/ScriptedMessages.h"
 
 class CError;
 

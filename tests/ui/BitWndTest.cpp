@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/CBitWnd.h"
 
 using namespace uitest;

@@ -3,7 +3,7 @@
 
 #include <QPainter>
 
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/BitmapStrip.h"
 
 using namespace uitest;

@@ -7,7 +7,7 @@
 #include <QFontMetrics>
 #include <QTemporaryDir>
 
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/CError.h"
 
 using namespace uitest;
@@ -15,26 +15,6 @@ using namespace uitest;
 namespace {
 
 const QString kDejaVuBold = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-
-int CellHeight(const QFont& font) {
-    const QFontMetrics metrics(font);
-    return metrics.ascent() + metrics.descent();
-}
-
-QString WriteGarbageFont(const QTemporaryDir& dir) {
-    const QString path = dir.filePath(QStringLiteral("broken.otf"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("OTTO this is not a font at all");
-    return path;
-}
-
-// The face behind the family depends on what the process registered before: any face must
-// give the cell or, where whole pixel sizes step over it, one pixel less.
-void ExpectCell(const QFont& font, int cell) {
-    EXPECT_LE(CellHeight(font), cell) << "cell " << cell;
-    EXPECT_GE(CellHeight(font), cell - 1) << "cell " << cell;
-}
 
 }  // namespace
 
@@ -98,33 +78,6 @@ TEST(SkinFonts, RegistrationResultTellsMissingFromBrokenFromGood) {
         ReleaseEmbeddedFont(registration.id);
         EXPECT_TRUE(QFontDatabase::applicationFontFamilies(registration.id).isEmpty());
     }
-}
-
-TEST(SkinFonts, BrokenFontDataIsReportedOnceAndThePanelRunsOn) {
-    QTemporaryDir dir;
-    ScopedFontPath path(WriteGarbageFont(dir));
-    PanelUnderTest under;  // the popup registers the face as the panel is built
-    EXPECT_TRUE(under.panel.CreateSkinFonts());
-    ASSERT_EQ(under.messages.shown.size(), 1u);
-    EXPECT_EQ(under.messages.shown[0].text, QStringLiteral("Unable to load Font!"));
-    EXPECT_EQ(under.messages.shown[0].caption, QStringLiteral("Error"));
-    for (int cell : {16, 20, 24}) {
-        ExpectCell(SkinFont(under.panel, cell), cell);
-    }
-    under.panel.Drawing().ReleaseSkinFonts();
-}
-
-TEST(SkinFonts, MissingFontResourceIsSilentAndTextKeepsItsCellHeights) {
-    QTemporaryDir dir;
-    ScopedFontPath path(dir.filePath(QStringLiteral("absent.otf")));
-    PanelUnderTest under;
-    EXPECT_TRUE(under.panel.CreateSkinFonts());
-    EXPECT_TRUE(under.messages.shown.empty());
-    for (int cell : {16, 20, 24}) {
-        ExpectCell(SkinFont(under.panel, cell), cell);
-    }
-    ASSERT_NE(under.panel.ErrorPopup(), nullptr);
-    ExpectCell(under.panel.ErrorPopup()->PopupFont(), 30);
 }
 
 TEST(SkinFonts, PopupReportsBrokenFontDataWithoutOwner) {

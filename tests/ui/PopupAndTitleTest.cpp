@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/CError.h"
 #include "ui/CTitle.h"
 
@@ -79,24 +79,6 @@ TEST(Popup, ClosesOnlyFromTheOkArea) {
     EXPECT_EQ(PressesUntilClosed(popup, {{267, 187}}), 1);
 }
 
-TEST(Popup, IsCentredOnTheScreenWhereverThePanelStands) {
-    PanelUnderTest under;
-    CNB800ControlPanelDlg& panel = under.panel;
-    panel.show();
-    CError* popup = panel.ErrorPopup();
-    const QRect screen = panel.screen()->availableGeometry();
-    for (const QPoint at : {QPoint(0, 0), QPoint(300, 150), QPoint(17, 400)}) {
-        panel.move(at);
-        QPoint shownAt;
-        QTimer::singleShot(0, popup, [&] {
-            shownAt = popup->pos();
-            popup->close();
-        });
-        panel.ShowPopup(PopupKind::LightGuideNotInserted);
-        EXPECT_EQ(shownAt, screen.center() - QPoint(403 / 2, 203 / 2)) << "panel at " << at.x();
-    }
-}
-
 TEST(Popup, EnterAndEscapeClose) {
     RecordingMessages messages;
     CError popup(nullptr, messages);
@@ -140,28 +122,6 @@ TEST(Popup, PaintsTheBackgroundAndOnlyTheLinesOfItsKind) {
     EXPECT_TRUE(white);
 }
 
-TEST(Popup, PanelReusesOnePopupAndRepaintsItselfAfterwards) {
-    ScopedPictures pictures;
-    PanelUnderTest under;
-    CNB800ControlPanelDlg& panel = under.panel;
-    NoPages none;
-    panel.Dispatcher().UsePages(none);
-    CError* popup = panel.ErrorPopup();
-    ASSERT_NE(popup, nullptr);
-    panel.grab();  // the page is drawn
-    ASSERT_FALSE(panel.Drawing().WindowSurface().Stale());
-    for (int kind : {0, 1}) {
-        QTimer::singleShot(
-            0, [popup] { QTest::mousePress(popup, Qt::LeftButton, {}, QPoint(200, 160)); });
-        panel.ShowPopup(static_cast<PopupKind>(kind));
-        EXPECT_EQ(panel.ErrorPopup(), popup);
-        EXPECT_EQ(popup->Kind(), kind);
-        EXPECT_FALSE(popup->isVisible());
-        EXPECT_TRUE(panel.Drawing().WindowSurface().Stale());
-        panel.grab();
-    }
-}
-
 TEST(Title, ShowsTheTitlePictureInABorderlessWindow) {
     ScopedPictures pictures;
     CTitle title;
@@ -169,18 +129,4 @@ TEST(Title, ShowsTheTitlePictureInABorderlessWindow) {
     EXPECT_TRUE(title.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(title.isWindow());
     EXPECT_TRUE(ShowsPicture(Grab(title), QRect(0, 0, 800, 480), PatternPicture(130, {800, 480})));
-}
-
-TEST(Title, PanelShowsAndHidesOneTitleWindow) {
-    ScopedPictures pictures;
-    PanelUnderTest under;
-    under.panel.ShowTitleWindow();
-    CTitle* title = under.panel.TitleWindow();
-    ASSERT_NE(title, nullptr);
-    EXPECT_TRUE(title->isVisible());
-    under.panel.HideTitleWindow();
-    EXPECT_FALSE(title->isVisible());
-    under.panel.ShowTitleWindow();
-    EXPECT_EQ(under.panel.TitleWindow(), title);
-    EXPECT_TRUE(title->isVisible());
 }

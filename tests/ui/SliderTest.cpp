@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/CBitWnd.h"
 #include "ui/CMainSliderCtrl.h"
 
@@ -196,28 +196,4 @@ TEST(SliderCapture, ReleaseOutsideTheSliderStillNotifies) {
     EXPECT_EQ(notified.size(), 2);
     EXPECT_EQ(slider->value(), 1000 * (79 + 30 - 13) / 132);
     EXPECT_FALSE(slider->Dragging());
-}
-
-TEST(ChannelSliders, SitInTheirColumnsHiddenUntilShown) {
-    ScopedPictures pictures;
-    PanelUnderTest under;
-    CNB800ControlPanelDlg& panel = under.panel;
-    panel.CreateChannelSliders();
-    const int ids[] = {1000, 1001, 1002, 1003, 1007, 1008};
-    for (int column = 0; column < 6; ++column) {
-        CMainSliderCtrl* slider = panel.Sliders().Slider(column);
-        ASSERT_NE(slider, nullptr);
-        EXPECT_EQ(slider->geometry(), QRect(95 + 156 * column, 104, 64, 158));
-        EXPECT_EQ(slider->Index(), column);
-        EXPECT_EQ(slider->property("controlId").toInt(), ids[column]);
-        EXPECT_FALSE(slider->isVisibleTo(&panel));
-    }
-    panel.Sliders().Show(true);
-    EXPECT_TRUE(panel.Sliders().Slider(5)->isVisibleTo(&panel));
-    panel.Sliders().Show(false);
-    EXPECT_FALSE(panel.Sliders().Slider(0)->isVisibleTo(&panel));
-    panel.Sliders().SetPosition(2, 300);
-    EXPECT_EQ(panel.Sliders().Slider(2)->value(), 300);
-    panel.Sliders().SetPosition(6, 300);  // no such column: nothing happens
-    EXPECT_EQ(panel.Sliders().Slider(6), nullptr);
 }

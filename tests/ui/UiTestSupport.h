@@ -1,8 +1,12 @@
 // Shared pieces of the screen framework's tests: synthetic skin pictures with known pixels, a
-// recording message seam, temporary settings and a panel window that needs no device library.
+// recording message seam, temporary settings, fonts of known cell heights.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QSettings>
 #include <QStandardPaths>
@@ -11,10 +15,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/NB800ControlPanelDlg.h"
-#include "app/PanelEnvironment.h"
-#include "tests/spine/TemporarySettings.h"
+#include "tests/support/TemporarySettings.h"
 #include "ui/MessageSeam.h"
+#include "ui/Page.h"
 #include "ui/SkinFonts.h"
 #include "ui/SkinPictures.h"
 
@@ -111,40 +114,10 @@ public:
     std::vector<Message> shown;
 };
 
-
 // No page for any number: painting draws nothing and clicks act on nothing.
 class NoPages final : public PageDirectory {
 public:
     Page* PageFor(uint16_t) override { return nullptr; }
-};
-
-// The panel's font of one cell height: m_font16, m_font20 or m_font24.
-inline const QFont& SkinFont(CNB800ControlPanelDlg& panel, int cell) {
-    switch (cell) {
-        case 16:
-            return panel.Drawing().Font16();
-        case 20:
-            return panel.Drawing().Font20();
-        default:
-            return panel.Drawing().Font24();
-    }
-}
-
-// A panel window built as the program builds it, without binding a device library.
-class PanelUnderTest {
-public:
-    PanelUnderTest() : panel(MakeEnvironment(messages)) {}
-    RecordingMessages messages;
-    TemporarySettings settings;
-    CNB800ControlPanelDlg panel;
-
-private:
-    static PanelEnvironment MakeEnvironment(RecordingMessages& messages) {
-        PanelEnvironment environment;
-        environment.messages = &messages;
-        environment.pause = [](int) {};
-        return environment;
-    }
 };
 
 // True when every pixel of `rect` on `image` equals the picture's pixel at the same offset
@@ -160,6 +133,26 @@ inline bool ShowsPicture(const QImage& image, QRect rect, const QImage& picture,
         }
     }
     return true;
+}
+
+inline int CellHeight(const QFont& font) {
+    const QFontMetrics metrics(font);
+    return metrics.ascent() + metrics.descent();
+}
+
+inline QString WriteGarbageFont(const QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("broken.otf"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("OTTO this is not a font at all");
+    return path;
+}
+
+// The face behind the family depends on what the process registered before: any face must
+// give the cell or, where whole pixel sizes step over it, one pixel less.
+inline void ExpectCell(const QFont& font, int cell) {
+    EXPECT_LE(CellHeight(font), cell) << "cell " << cell;
+    EXPECT_GE(CellHeight(font), cell - 1) << "cell " << cell;
 }
 
 }  // namespace uitest
