@@ -3,8 +3,8 @@
 //
 // Holds: the check accepts exactly the texts of fewer than 20 digits and points; an accepted
 // text converts to a finite, non-negative decimal number; a whole number whose leading digits
-// fit in 16 bits comes back unchanged; and an intensity taken from an accepted entry is never
-// above 1000 (100.0 %), whatever the dialog returned.
+// fit in 16 bits comes back unchanged, and any larger one as nothing; and an intensity taken from
+// an accepted entry is never above 1000 (100.0 %), whatever the dialog returned.
 #include <QString>
 #include <cmath>
 #include <cstddef>
@@ -47,10 +47,10 @@ void CheckText(const QString& text, uint16_t current) {
     const bool acceptable = text.size() < number_entry::kMaxTextLength && OnlyDigitsAndPoints(text);
     NB800_FUZZ_CHECK((check == number_entry::TextCheck::Valid) == acceptable);
 
-    const uint16_t whole = number_entry::ConvertWholeNumber(text);
-    if (const std::optional<uint32_t> small = SmallLeadingNumber(text)) {
-        NB800_FUZZ_CHECK(whole == *small);
-    }
+    const std::optional<uint16_t> whole = number_entry::ConvertWholeNumber(text);
+    const std::optional<uint32_t> small = SmallLeadingNumber(text);
+    NB800_FUZZ_CHECK(whole.has_value() == small.has_value());
+    NB800_FUZZ_CHECK(!small || *whole == *small);
     if (!acceptable) {
         return;  // the dialog refuses the text before converting it
     }

@@ -82,26 +82,31 @@ void ChannelTimingEditor::StepSequenceUp(int selected) {
     RefreshValues(selected);
 }
 
-uint16_t ChannelTimingEditor::EnterNumber(uint16_t value) {
+std::optional<uint16_t> ChannelTimingEditor::EnterNumber(uint16_t value) {
     NumberEntry entry(m_context.services.Messages(), m_context.services.DialogOwner());
     entry.m_decimalMode = 0;
     entry.m_value = value;
     m_context.services.RunEntryDialog(entry);
+    if (entry.TooLarge()) {
+        return std::nullopt;
+    }
     return entry.m_value;
 }
 
 void ChannelTimingEditor::EnterTimeout(int selected) {
     const uint8_t channel = ChannelOf(selected);
-    State().m_ttlTimeout[channel] = EnterNumber(State().m_ttlTimeout[channel]);
-    m_context.unit.SendTtlTimeouts();
+    if (const std::optional<uint16_t> timeout = EnterNumber(State().m_ttlTimeout[channel])) {
+        State().m_ttlTimeout[channel] = *timeout;
+        m_context.unit.SendTtlTimeouts();
+    }
     RefreshValues(selected);
 }
 
 void ChannelTimingEditor::EnterSequence(int selected) {
     const uint8_t channel = ChannelOf(selected);
-    const uint16_t sequence = EnterNumber(State().m_ttlSequence[channel]);
-    if (sequence <= kLastSequenceNumber) {
-        State().m_ttlSequence[channel] = static_cast<uint8_t>(sequence);
+    const std::optional<uint16_t> sequence = EnterNumber(State().m_ttlSequence[channel]);
+    if (sequence && *sequence <= kLastSequenceNumber) {
+        State().m_ttlSequence[channel] = static_cast<uint8_t>(*sequence);
         m_context.unit.SendTtlSequencing();
     }
     RefreshValues(selected);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "screens/PageContext.h"
 
@@ -39,7 +40,9 @@ private:
     PanelState& State() { return m_context.state; }
     uint8_t ChannelOf(int selected) const { return m_context.state.ChannelAt(selected); }
     // Runs the number entry in whole-number mode on `value`; the value it ends with.
-    uint16_t EnterNumber(uint16_t value);
+    // The whole number entered; the old value when the entry was cancelled or refused, nothing
+    // when it was too large for the field.
+    std::optional<uint16_t> EnterNumber(uint16_t value);
     void StoreTimeout(uint8_t channel, uint16_t timeout);
     void StoreSequence(uint8_t channel, uint8_t sequence);
 

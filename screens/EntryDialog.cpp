@@ -40,6 +40,10 @@ void EntryDialog::showEvent(QShowEvent* event) {
     if (!m_initialised) {
         m_initialised = true;
         OnInitDialog();
+        // The user types at once: the field holds the focus with its text selected, so typing
+        // replaces it and Enter confirms what was typed.
+        m_edit->setFocus(Qt::OtherFocusReason);
+        m_edit->selectAll();
     }
     QDialog::showEvent(event);
 }

@@ -1,6 +1,6 @@
 // What the small entry dialogs share: a modal dialog with a right-aligned prompt and one edit
-// line above Cancel (left) and the default OK (right). OK comes first in the tab order, so it
-// holds the initial focus; Enter confirms and Escape cancels. A derived dialog's own
+// line above Cancel (left) and the default OK (right). The edit line holds the initial focus
+// with its text selected; Enter confirms and Escape cancels. A derived dialog's own
 // initialisation runs once, when it is first shown, after the caller has set its fields.
 #pragma once
 

@@ -231,7 +231,7 @@ void GroupingPage::EnterGroup(int selected) {
     entry.m_decimalMode = 0;
     entry.m_value = State().m_channelGroup[State().ChannelAt(selected)];
     m_context.services.RunEntryDialog(entry);
-    if (entry.m_value <= kLastGroup) {
+    if (!entry.TooLarge() && entry.m_value <= kLastGroup) {
         StoreGroup(selected, static_cast<uint8_t>(entry.m_value));
     }
     RefreshGroups(selected);

@@ -19,6 +19,7 @@ uint16_t IntensityAfterDownArrow(uint16_t intensity, uint16_t minIntensity);
 
 // The intensity entry: `percent` is the number dialog's decimal value afterwards and
 // `entered` whether the dialog stored a new value. Accepted are 5.0 to 100.1 and 0, and a
-// typed 0 (which the dialog returns as 0.05) as 0; an accepted value above 100.0 sets 1000. Nothing when the entry is to be dropped;
-// the current intensity when the dialog stored nothing but its shown value is acceptable.
+// typed 0 (which the dialog returns as 0.05) as 0; an accepted value above 100.0 sets 1000. Nothing
+// when the entry is to be dropped; the current intensity when the dialog stored nothing but its
+// shown value is acceptable.
 std::optional<uint16_t> IntensityAfterEntry(float percent, bool entered, uint16_t current);

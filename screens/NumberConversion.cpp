@@ -7,7 +7,7 @@
 namespace number_entry {
 namespace {
 
-constexpr int64_t kWholeNumberCeiling = 2147483647;
+constexpr int64_t kLargestWholeNumber = 0xFFFF;
 
 bool IsEntryCharacter(QChar c) {
     return (c >= u'0' && c <= u'9') || c == u'.';
@@ -27,18 +27,18 @@ TextCheck CheckText(const QString& text) {
     return TextCheck::Valid;
 }
 
-uint16_t ConvertWholeNumber(const QString& text) {
+std::optional<uint16_t> ConvertWholeNumber(const QString& text) {
     int64_t number = 0;
     for (const QChar c : text) {
         if (c < u'0' || c > u'9') {
             break;
         }
         number = number * 10 + (c.unicode() - u'0');
-        if (number > kWholeNumberCeiling) {
-            number = kWholeNumberCeiling;
+        if (number > kLargestWholeNumber) {
+            return std::nullopt;
         }
     }
-    return static_cast<uint16_t>(number & 0xFFFF);
+    return static_cast<uint16_t>(number);
 }
 
 float ConvertDecimalNumber(const QString& text) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace number_entry {
 
@@ -15,9 +16,10 @@ enum class TextCheck { Valid, TooLong, InvalidCharacter };
 // Only the digits 0 to 9 and the decimal point are accepted, and fewer than 20 characters.
 TextCheck CheckText(const QString& text);
 
-// Whole-number mode: the leading digits up to the first point (none gives 0), saturated at
-// 2147483647, of which the low 16 bits are kept: 70000 gives 4464.
-uint16_t ConvertWholeNumber(const QString& text);
+// Whole-number mode: the leading digits up to the first point (none gives 0). A number that
+// does not fit the 16-bit field (above 65535) gives nothing, so that the entry changes nothing
+// rather than sending its low bits (70000 would be 4464, 65536 would be 0).
+std::optional<uint16_t> ConvertWholeNumber(const QString& text);
 
 // Decimal mode: the leading digits with at most one point (a second point ends the number,
 // none gives 0), rounded to single precision, plus 0.05, rounded to single precision again:

@@ -42,8 +42,12 @@ void NumberEntry::OnOK() {
     }
     if (m_decimalMode != 0) {
         m_decimalValue = number_entry::ConvertDecimalNumber(text);
+    } else if (const std::optional<uint16_t> number = number_entry::ConvertWholeNumber(text)) {
+        m_value = *number;
     } else {
-        m_value = number_entry::ConvertWholeNumber(text);
+        m_tooLarge = true;
+        accept();
+        return;
     }
     m_valueStored = true;
     accept();

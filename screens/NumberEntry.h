@@ -23,6 +23,9 @@ public:
 
     // True once a confirmed entry has overwritten the value of the dialog's mode.
     bool ValueStored() const { return m_valueStored; }
+    // True when a confirmed whole number did not fit the 16-bit field (above 65535): the value
+    // is left as it was, and the caller changes nothing.
+    bool TooLarge() const { return m_tooLarge; }
 
     void OnOK() override;
 
@@ -32,4 +35,5 @@ protected:
 private:
     MessageSeam& m_messages;
     bool m_valueStored = false;
+    bool m_tooLarge = false;
 };

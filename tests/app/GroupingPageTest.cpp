@@ -148,8 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
         GroupCase{"typed_0_leaves_the_group", 2, Control::FirstBox, QStringLiteral("0"), 0, true},
         GroupCase{"typed_4", 0, Control::FirstBox, QStringLiteral("4"), 4, true},
         GroupCase{"typed_5_changes_nothing", 2, Control::FirstBox, QStringLiteral("5"), 2, false},
-        // 65537 keeps its low 16 bits, 1
-        GroupCase{"typed_65537", 2, Control::FirstBox, QStringLiteral("65537"), 1, true},
+        // never the low 16 bits of a larger number (65537 would be 1, 65536 would be 0)
+        GroupCase{"typed_65537_changes_nothing", 2, Control::FirstBox, QStringLiteral("65537"), 2,
+                  false},
+        GroupCase{"typed_65536_changes_nothing", 2, Control::FirstBox, QStringLiteral("65536"), 2,
+                  false},
         GroupCase{"cancelled_sends_the_old_group", 3, Control::FirstBox, std::nullopt, 3, true}),
     [](const testing::TestParamInfo<GroupCase>& param) { return std::string(param.param.name); });
 

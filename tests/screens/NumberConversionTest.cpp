@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 #include "screens/NumberConversion.h"
@@ -13,7 +14,7 @@ namespace {
 
 struct WholeCase {
     const char* text;
-    uint16_t value;
+    std::optional<uint16_t> value;  // nothing: too large for the 16-bit field
 };
 void PrintTo(const WholeCase& c, std::ostream* os) {
     *os << '"' << c.text << '"';
@@ -21,18 +22,20 @@ void PrintTo(const WholeCase& c, std::ostream* os) {
 
 class WholeNumberConversion : public testing::TestWithParam<WholeCase> {};
 
-TEST_P(WholeNumberConversion, KeepsLow16BitsOfTheLeadingDigits) {
+TEST_P(WholeNumberConversion, GivesTheLeadingDigitsOrNothingAbove65535) {
     EXPECT_EQ(ConvertWholeNumber(QString::fromLatin1(GetParam().text)), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, WholeNumberConversion,
     testing::Values(WholeCase{"5", 5}, WholeCase{"05", 5}, WholeCase{"", 0}, WholeCase{".", 0},
-                    WholeCase{"12.7", 12}, WholeCase{"1.2.3", 1}, WholeCase{"70000", 4464},
-                    WholeCase{"65535", 65535}, WholeCase{"65536", 0},
-                    // the conversion stops at 2147483647, whose low 16 bits are 65535
-                    WholeCase{"9999999999999999999", 65535}, WholeCase{"2147483647", 65535},
-                    WholeCase{"2147483648", 65535}, WholeCase{"2147418112", 0}));
+                    WholeCase{"12.7", 12}, WholeCase{"1.2.3", 1}, WholeCase{"65535", 65535},
+                    WholeCase{"065535", 65535}, WholeCase{"65535.9", 65535},
+                    // never the low 16 bits of a larger number
+                    WholeCase{"70000", std::nullopt}, WholeCase{"65536", std::nullopt},
+                    WholeCase{"65540", std::nullopt}, WholeCase{"65536.0", std::nullopt},
+                    WholeCase{"9999999999999999999", std::nullopt},
+                    WholeCase{"2147483647", std::nullopt}, WholeCase{"2147418112", std::nullopt}));
 
 struct DecimalCase {
     const char* text;

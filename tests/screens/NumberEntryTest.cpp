@@ -50,10 +50,24 @@ TEST_F(NumberEntryDialog, ShowsTheValueOfItsMode) {
 TEST_F(NumberEntryDialog, ConfirmedWholeNumberLeavesTheDecimalValueAlone) {
     dialog.m_value = 7;
     dialog.m_decimalValue = 3.0f;
-    EXPECT_EQ(Enter(QStringLiteral("70000")), QDialog::Accepted);
-    EXPECT_EQ(dialog.m_value, 4464);
+    EXPECT_EQ(Enter(QStringLiteral("65535")), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_value, 65535);
     EXPECT_EQ(dialog.m_decimalValue, 3.0f);
     EXPECT_TRUE(dialog.ValueStored());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(NumberEntryDialog, WholeNumberAbove65535ChangesNothing) {
+    for (const char* text : {"70000", "65536", "65540", "9999999999999999999"}) {
+        NumberEntry entry(messages);
+        entry.m_value = 30;
+        entry.show();
+        entry.Edit()->setText(QString::fromLatin1(text));
+        QTest::mouseClick(entry.findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        EXPECT_EQ(entry.result(), QDialog::Accepted) << text;
+        EXPECT_EQ(entry.m_value, 30) << text;
+        EXPECT_FALSE(entry.ValueStored()) << text;
+    }
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -131,8 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{1, QStringLiteral(" 5"), kCharacterMessage, QDialog::Rejected, false}));
 
 TEST_F(NumberEntryDialog, NineteenDigitsPassTheLengthTest) {
+    dialog.m_value = 7;
     EXPECT_EQ(Enter(QString(19, u'9')), QDialog::Accepted);
-    EXPECT_EQ(dialog.m_value, 65535);
+    EXPECT_TRUE(dialog.TooLarge());  // past the length test, too large for the field
+    EXPECT_EQ(dialog.m_value, 7);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -156,13 +172,36 @@ TEST_F(NumberEntryDialog, EnterConfirmsAndEscapeCancelsInAModalRun) {
     EXPECT_EQ(second.m_value, 5);
 }
 
-TEST_F(NumberEntryDialog, OkButtonHasTheInitialFocusAndIsTheDefault) {
+TEST_F(NumberEntryDialog, FieldHasTheInitialFocusWithItsTextSelectedAndOkIsTheDefault) {
+    dialog.m_value = 12;
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("ok"));
     EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(dialog.focusWidget(), ok);
+    EXPECT_EQ(dialog.focusWidget(), dialog.Edit());
+    EXPECT_EQ(dialog.Edit()->selectedText(), QStringLiteral("12"));
+}
+
+// What a user does in a fresh dialog: type, then Enter; the typed number replaces the shown one.
+TEST_F(NumberEntryDialog, TypingThenEnterConfirmsWhatWasTyped) {
+    for (const int decimal : {0, 1}) {
+        NumberEntry entry(messages);
+        entry.m_decimalMode = decimal;
+        entry.m_value = 12;
+        entry.m_decimalValue = 47.5f;
+        QTimer::singleShot(0, &entry, [&entry] {
+            // Keys go to the widget that holds the dialog's focus.
+            QTest::keyClicks(entry.focusWidget(), QStringLiteral("30"));
+            QTest::keyClick(entry.focusWidget(), Qt::Key_Return);
+        });
+        EXPECT_EQ(entry.exec(), QDialog::Accepted);
+        if (decimal != 0) {
+            EXPECT_EQ(entry.m_decimalValue, 30.05f);
+        } else {
+            EXPECT_EQ(entry.m_value, 30);
+        }
+    }
 }
 
 }  // namespace
