@@ -255,6 +255,7 @@ void UnitLink::ReadUnit() {
         }
     }
     SetSixIntensities(m_library, unit, channels);
+    ForgetShownIntensities(m_state);
 
     LoadTriggerAndGroupingData();
 }

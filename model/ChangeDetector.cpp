@@ -41,6 +41,12 @@ UnitChanges DetectChanges(const PanelState& state) {
     return changes;
 }
 
+void ForgetShownIntensities(PanelState& state) {
+    for (ChannelRecord& shown : state.m_channelsShown[0]) {
+        shown.intensity = kIntensityNotShown;
+    }
+}
+
 void MarkShown(PanelState& state, const UnitChanges& changes) {
     const PageKind page = PageNumber::KindOf(state.m_page);
     for (int channel = 0; channel < kColumnCount; ++channel) {

@@ -31,6 +31,14 @@ struct UnitChanges {
 // acted on.
 UnitChanges DetectChanges(const PanelState& state);
 
+// A shown intensity that no reading equals: nothing of the channel's intensity is on the page.
+inline constexpr uint16_t kIntensityNotShown = 0xFFFF;
+
+// After the read at connect nothing of the unit's intensities has been shown yet: the next
+// change detection acts on every column, a channel at 0 included (its readout "0.0%", its
+// slider at the bottom).
+void ForgetShownIntensities(PanelState& state);
+
 // Takes over into the shown records what the detected changes act on; what the page now
 // shown does not show stays as it was, so that it is acted on once it shows.
 void MarkShown(PanelState& state, const UnitChanges& changes);

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "model/ChangeDetector.h"
 #include "model/ChannelName.h"
 #include "tests/app/PanelHarness.h"
+#include "ui/CMainSliderCtrl.h"
 
 namespace {
 
@@ -112,10 +114,27 @@ TEST_F(UnitRead, ChangedIntensityIsShownAndStoredButOneAbove1000IsNotActedOn) {
     const ChannelRecord& bright = h.panel->State().Channel(1);
     EXPECT_EQ(bright.intensity, 1001);
     EXPECT_EQ(h.panel->State().m_channelsShown[0][1].intensity,
-              0);  // the shown copy keeps its value
+              kIntensityNotShown);  // the shown copy keeps its value
     EXPECT_FALSE(Stored("Intensities/Intensity470").isValid());
     EXPECT_EQ(h.panel->State().m_channelsShown[0][2].intensity, 700);
     EXPECT_EQ(Stored("Intensities/Intensity560").toInt(), 700);
+}
+
+// Every column shows what the read at connect found, 0 as well as any other value: the same
+// readout and slider as a full drawing of the page.
+TEST_F(UnitRead, AChannelReadAtZeroShowsItsReadoutAndItsSliderAtTheBottom) {
+    h.unit.intensity = {100, 0, 300, 400, 500, 600};
+    StartConnected();
+    TickUntil("GetIntensityLevel(0)");
+    PanelState& state = h.panel->State();
+    ASSERT_EQ(state.Channel(1).intensity, 0);
+    EXPECT_EQ(state.m_channelsShown[0][1].intensity, 0);
+    EXPECT_EQ(h.panel->Sliders().Slider(state.ColumnOf(1))->value(), 1000);  // the bottom mark
+    // The column's intensity field, as the poll drew it and as the whole page draws it.
+    const QRect field(kColumnLeft + kColumnPitch * state.ColumnOf(1), 85, 92, 58);
+    const QImage polled = h.panel->Drawing().WindowSurface().Image().copy(field);
+    h.panel->Dispatcher().RedrawPage();
+    EXPECT_EQ(polled, h.panel->Drawing().WindowSurface().Image().copy(field));
 }
 
 TEST_F(UnitRead, AnUnavailableChannelsIntensityIsShownButNotStored) {
@@ -159,7 +178,7 @@ TEST_F(UnitRead, IntensityAndNameChangesWaitForTheMainPage) {
     h.panel->State().m_page = 10;
     h.unit.intensity[0] = 900;
     TickUntil("GetIntensityLevel(0)");
-    EXPECT_EQ(h.panel->State().m_channelsShown[0][0].intensity, 0);
+    EXPECT_EQ(h.panel->State().m_channelsShown[0][0].intensity, kIntensityNotShown);
     EXPECT_EQ(ChannelNameText(h.panel->State().m_channelsShown[0][0]), QString());
     h.panel->State().m_page = 1;
     TickUntil("GetIntensityLevel(0)");

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "model/ChangeDetector.h"
 #include "model/ChannelName.h"
 #include "model/PageNumber.h"
 #include "screens/IntensitySteps.h"
@@ -258,11 +259,12 @@ void SoakRun::Tick() {
     if (m_life->Ended() || !onMainPage || state.m_page != PageNumber::kMain) {
         return;
     }
-    // The main page stores an intensity of an available channel that the poll found changed.
+    // The main page stores an intensity of an available channel that the poll found changed
+    // (a read at connect leaves every intensity not shown yet, which stores nothing).
     for (size_t c = 0; c < shownBefore.size(); ++c) {
         const ChannelRecord& record = state.m_channels[0][c];
         const uint16_t shown = state.m_channelsShown[0][c].intensity;
-        if (shown != shownBefore[c] && Available(record)) {
+        if (shown != shownBefore[c] && shown != kIntensityNotShown && Available(record)) {
             if (StoreReachesFile()) {
                 m_model.StoreIntensity(record.wavelength, shown);
             }
