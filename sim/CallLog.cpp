@@ -1,17 +1,43 @@
 #include "sim/CallLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
 namespace nb800sim {
 
+// Opened without blocking, so that a FIFO without a reader fails at once instead of holding up
+// the process that loaded the library; a FIFO with a reader or a device is refused once open.
 CallLog::CallLog(const std::string& path) {
     if (path.empty()) {
         return;
     }
-    m_file = std::fopen(path.c_str(), "a");
+    const auto fail = [&](const std::string& why) {
+        m_openError = path + ": cannot open the call log: " + why;
+    };
+    const int fd =
+        open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        fail(std::strerror(errno));
+        return;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        fail("not a regular file");
+        return;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    m_file = fdopen(fd, "a");
     if (m_file == nullptr) {
-        m_openError = path + ": cannot open the call log: " + std::strerror(errno);
+        fail(std::strerror(errno));
+        close(fd);
     }
 }
 

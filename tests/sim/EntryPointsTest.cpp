@@ -1,6 +1,8 @@
 // The exported entry points, called directly: what they write, where, and nothing else.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -348,6 +350,32 @@ TEST_F(CallLogging, LogsEachCallWithArgumentsResultAndOutputs) {
               "SetGrouping(0, 1, 4) -> 1; members=[6,0,0,0,0,0]\n"
               "GetUnitStatus(0) -> 1; status=[0x0060,0x0060,0x0060,0x0060,0x0060,0x0060] "
               "unitStatus=0x0002 triggerFlag=[0,0,0,0,0,0]\n");
+}
+
+// A FIFO, with or without a reader, or a device at the log's place is refused with one line and
+// never waited on; the library goes on without a log.
+TEST_F(CallLogging, AFifoOrADeviceIsRefusedWithOneLine) {
+    ASSERT_EQ(mkfifo(LogPath().c_str(), 0600), 0);
+    for (const bool reader : {false, true}) {
+        const int readEnd = reader ? open(LogPath().c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        errors.str("");
+        StartSession("", false, true);
+        ASSERT_EQ(UpdateData(), 1);
+        EXPECT_EQ(errors.str(), "nb800-sim: " + LogPath() +
+                                    (reader ? ": cannot open the call log: not a regular file\n"
+                                            : ": cannot open the call log: No such device or "
+                                              "address\n"));
+        if (readEnd >= 0) {
+            close(readEnd);
+        }
+    }
+    SimConfig config;
+    config.stateDir = dir.Path("state");
+    config.callLogPath = "/dev/null";
+    std::ostringstream deviceErrors;
+    SimSession session(config, deviceErrors);
+    EXPECT_EQ(deviceErrors.str(),
+              "nb800-sim: /dev/null: cannot open the call log: not a regular file\n");
 }
 
 TEST_F(CallLogging, IsOffUnlessAsked) {
