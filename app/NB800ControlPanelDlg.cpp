@@ -15,6 +15,7 @@
 #include "app/CAboutDlg.h"
 #include "app/ProductWebPage.h"
 #include "app/SystemMenu.h"
+#include "app/TerminationRequests.h"
 #include "app/crash/CrashHandler.h"
 #include "device/Binding.h"
 #include "model/PageNumber.h"
@@ -63,6 +64,8 @@ CNB800ControlPanelDlg::CNB800ControlPanelDlg(const PanelEnvironment& environment
     connect(&m_pollTimer, &QTimer::timeout, this, &CNB800ControlPanelDlg::OnTimer);
     if (environment.installCrashHandler) {
         CCrashHandler::Install();
+        m_terminationRequests = std::make_unique<TerminationRequests>(
+            [this](int signalNumber) { OnTerminationRequest(signalNumber); });
     }
 }
 
@@ -176,6 +179,9 @@ void CNB800ControlPanelDlg::OnTimer() {
         return;  // a pause or a message box inside the tick runs the event loop
     }
     m_unit.OnTimer();
+    if (m_terminationPending != 0) {
+        OnTerminationRequest(m_terminationPending);
+    }
     if (m_closePending && !m_ended) {
         m_closePending = false;
         RequestClose();
@@ -366,4 +372,22 @@ void CNB800ControlPanelDlg::closeEvent(QCloseEvent* event) {
 
 void CNB800ControlPanelDlg::reject() {
     close();
+}
+
+void CNB800ControlPanelDlg::OnTerminationRequest(int signalNumber) {
+    if (m_pausing) {
+        // The poll is in the middle of a conversation with the unit: once the tick is done.
+        m_terminationPending = signalNumber;
+        return;
+    }
+    PutInOrderBeforeTermination();
+    CCrashHandler::EndAfterRequest(signalNumber);
+}
+
+void CNB800ControlPanelDlg::PutInOrderBeforeTermination() {
+    m_pollTimer.stop();
+    if (!m_ended && m_state.m_libBound == 1 && m_state.m_groupingEnabled != 0) {
+        m_unit.SendGroupingEnabled(m_state.m_groupingEnabled);
+    }
+    m_settings.Flush();
 }

@@ -22,6 +22,7 @@
 
 class CTitle;
 class CError;
+class TerminationRequests;
 class QMenu;
 
 class CNB800ControlPanelDlg : public QDialog, private UnitLinkHost, private PanelServices {
@@ -44,6 +45,14 @@ public:
     void RequestClose() override;
     // The close handler has run; the dialog is over.
     bool HasEnded() const { return m_ended; }
+    // A termination request (SIGTERM, SIGINT, SIGHUP) reached the window's thread: what the
+    // close handler leaves in order is put in order without asking anyone, then the process
+    // ends as that request always ended it (the crash handler's dump and exit code 1).
+    void OnTerminationRequest(int signalNumber);
+    // The part of it that leaves the unit and the settings in order: grouping handed back to
+    // the unit if it groups (no question, no SaveUserSettings: nobody is there to answer), the
+    // settings pending written.
+    void PutInOrderBeforeTermination();
 
     MessageAnswer ShowMessage(const QString& text, const QString& caption,
                               MessageButtons buttons = MessageButtons::Ok,
@@ -116,8 +125,10 @@ private:
     EntryDialogRunner m_entryDialogRunner;
 
     QTimer m_pollTimer;
-    bool m_initialising = false;  // the timer runs, but no tick before initialisation is over
-    bool m_pausing = false;       // inside a pause of the poll
-    bool m_closePending = false;  // a close request arrived during a pause
+    bool m_initialising = false;   // the timer runs, but no tick before initialisation is over
+    bool m_pausing = false;        // inside a pause of the poll
+    bool m_closePending = false;   // a close request arrived during a pause
+    int m_terminationPending = 0;  // a termination request that arrived during a pause
+    std::unique_ptr<TerminationRequests> m_terminationRequests;
     bool m_ended = false;
 };

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <exception>
 #include <new>
 
@@ -19,6 +20,24 @@ namespace {
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 std::atomic<bool> g_installed{false};
 constexpr int kRequestSignals[] = {SIGABRT, SIGINT, SIGTERM};
+// Where handed termination requests go (-1: not handed), and the one being handled.
+std::atomic<int> g_requestFd{-1};
+std::atomic<int> g_requestedSignal{0};
+
+bool IsHandedRequest(int signalNumber) {
+    return signalNumber == SIGTERM || signalNumber == SIGINT || signalNumber == SIGHUP;
+}
+
+// SIGHUP never wrote a dump: it ends the process as its default action does.
+[[noreturn]] void EndByDefaultAction(int signalNumber) {
+    signal(signalNumber, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signalNumber);
+    _exit(1);
+}
 
 bool IsFaultSignal(int signalNumber) {
     for (int fault : kFaultSignals) {
@@ -44,9 +63,10 @@ void InstallSignalHandler(int signalNumber) {
 }
 
 // Failures without a signal record the thread as it is here, as a SIGABRT with code 0: the
-// default end of each of them would have been an abort. The capture sits in this function, so
-// the backtrace starts in it and runs on through the handler into the failing code.
-[[noreturn, gnu::noinline]] void CaptureAndExit() {
+// default end of each of them would have been an abort; a termination request ended by the
+// program records its own signal. The capture sits in this function, so the backtrace starts
+// in it and runs on through the handler into the failing code.
+[[noreturn, gnu::noinline]] void CaptureAndExit(int signalNumber) {
     sigset_t requests;
     sigemptyset(&requests);
     for (int request : kRequestSignals) {
@@ -66,7 +86,7 @@ void InstallSignalHandler(int signalNumber) {
 
     CrashReport& report = workspace->report;
     report.threadId = static_cast<uint32_t>(self);
-    report.signalNumber = SIGABRT;
+    report.signalNumber = static_cast<uint32_t>(signalNumber);
     report.signalCode = 0;
     ContextFromCapture(workspace->captured, flags, workspace->capturedFloatingPoint,
                        report.context);
@@ -95,7 +115,53 @@ void CCrashHandler::Install() {
     }
 }
 
+void CCrashHandler::HandRequestsTo(int writeFd) {
+    g_requestFd.store(writeFd);
+    if (writeFd >= 0 && g_installed.load()) {
+        InstallSignalHandler(SIGHUP);
+        InstallSignalHandler(SIGALRM);
+    }
+}
+
+void CCrashHandler::EndAfterRequest(int signalNumber) {
+    alarm(0);
+    if (signalNumber == SIGHUP) {
+        EndByDefaultAction(SIGHUP);
+    }
+    CaptureAndExit(signalNumber);
+}
+
 void CCrashHandler::OnSignal(int signalNumber, siginfo_t* info, void* context) {
+    if (IsHandedRequest(signalNumber)) {
+        const int fd = g_requestFd.load();
+        if (fd >= 0) {
+            const int savedErrno = errno;
+            int none = 0;
+            // Only the first request is passed on; the grace period runs from it.
+            if (g_requestedSignal.compare_exchange_strong(none, signalNumber)) {
+                const auto byte = static_cast<unsigned char>(signalNumber);
+                [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+                alarm(kRequestGraceSeconds);
+            }
+            errno = savedErrno;
+            return;
+        }
+        if (signalNumber == SIGHUP) {
+            EndByDefaultAction(SIGHUP);
+        }
+    }
+    if (signalNumber == SIGALRM) {
+        const int requested = g_requestedSignal.load();
+        if (requested == 0) {
+            return;  // no request is waiting to be ended
+        }
+        if (requested == SIGHUP) {
+            EndByDefaultAction(SIGHUP);
+        }
+        // The request's own dump, of the thread as it hangs.
+        signalNumber = requested;
+        info = nullptr;
+    }
     const pid_t self = gettid();
     ClaimDump(self);
     CrashWorkspace* workspace = Workspace();
@@ -116,15 +182,15 @@ void CCrashHandler::OnSignal(int signalNumber, siginfo_t* info, void* context) {
 }
 
 void CCrashHandler::OnTerminate() {
-    CaptureAndExit();
+    CaptureAndExit(SIGABRT);
 }
 
 void CCrashHandler::OnAllocationFailure() {
-    CaptureAndExit();
+    CaptureAndExit(SIGABRT);
 }
 
 void CCrashHandler::OnPureVirtualCall() {
-    CaptureAndExit();
+    CaptureAndExit(SIGABRT);
 }
 
 // Replaces the run-time library's own, which prints a message before it terminates: a pure

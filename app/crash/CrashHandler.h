@@ -16,6 +16,17 @@ public:
     // SIGTERM.
     static void Install();
 
+    // Termination requests (SIGTERM, SIGINT, SIGHUP) handed to the program's own thread: from
+    // now on such a signal only writes its number as one byte to `writeFd` (non-blocking) and
+    // leaves the program kRequestGraceSeconds to end through EndAfterRequest. If it has not by
+    // then (its thread is hung, which may be why the request was sent), the handler ends the
+    // process as the request always did: SIGTERM and SIGINT with the dump of the thread as it
+    // hangs and exit code 1, SIGHUP as its default action. -1 takes the requests back.
+    static constexpr unsigned kRequestGraceSeconds = 2;
+    static void HandRequestsTo(int writeFd);
+    // Ends the process as the request `signalNumber` always ended it, from the calling thread.
+    [[noreturn]] static void EndAfterRequest(int signalNumber);
+
     static void OnSignal(int signalNumber, siginfo_t* info, void* context);
     [[noreturn]] static void OnTerminate();
     [[noreturn]] static void OnAllocationFailure();

@@ -89,6 +89,28 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"GroupingOnNo", 1, MessageAnswer::No, {"SetGroupingEnabled(0,1)"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// A termination request (a logout, `kill`) leaves the unit as closing does, without the question
+// nobody is there to answer: grouping handed back, nothing saved in the unit.
+TEST(TerminationRequest, HandsTheGroupingSwitchBackWithoutAskingAndStopsThePoll) {
+    for (const uint8_t grouping : {uint8_t{0}, uint8_t{1}}) {
+        PanelHarness h;
+        h.unit.Attach(0);
+        h.Start();
+        h.Ticks(1);
+        h.panel->State().m_groupingEnabled = grouping;
+        h.unit.ClearCalls();
+        h.messages.shown.clear();
+
+        h.panel->PutInOrderBeforeTermination();
+        QTest::qWait(200);  // four periods of the poll, which no longer ticks
+
+        EXPECT_EQ(h.unit.calls, grouping != 0 ? std::vector<std::string>{"SetGroupingEnabled(0,1)"}
+                                              : std::vector<std::string>{})
+            << int{grouping};
+        EXPECT_TRUE(h.messages.shown.empty());
+    }
+}
+
 TEST(Closing, EscapeGoesThroughTheCloseHandler) {
     PanelHarness h;
     h.messages.answerToQuestions = MessageAnswer::Yes;

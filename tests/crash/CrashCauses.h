@@ -48,6 +48,10 @@ inline constexpr CrashCause kCrashCauses[] = {
      true, false},
     {"external-sigterm", SIGTERM, SI_USER, FaultAddress::InstructionPointer,
      "VictimWaitsForTermination", true, true},
+    // A request handed to a program that never ends it: the dump after the grace period shows
+    // where the program hangs.
+    {"hung-after-request", SIGTERM, 0, FaultAddress::InstructionPointer,
+     "VictimWaitsForTermination", true, true},
     {"pure-virtual", SIGABRT, 0, FaultAddress::InstructionPointer, "VictimCallsPureVirtual", true,
      false},
     {"new-failure", SIGABRT, 0, FaultAddress::InstructionPointer, "VictimAllocatesTooMuch", true,

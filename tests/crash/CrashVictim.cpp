@@ -97,6 +97,17 @@ Record* volatile g_noRecord = nullptr;
     }
 }
 
+// Hands termination requests to a pipe that nobody reads, as the panel's window does, then hangs:
+// the request's grace period runs out and the handler writes the dump of the hung thread.
+[[gnu::noinline]] void VictimHangsAfterRequest() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        _exit(4);
+    }
+    CCrashHandler::HandRequestsTo(fds[1]);
+    VictimWaitsForTermination();
+}
+
 // The derived part is gone when the base destructor runs: Glow is pure there.
 [[gnu::noinline]] void VictimCallsPureVirtual() {
     {
@@ -176,6 +187,7 @@ const Cause kCauses[] = {
     {"sigint", VictimRaisesInterrupt},
     {"sigterm", VictimRaisesTermination},
     {"external-sigterm", VictimWaitsForTermination},
+    {"hung-after-request", VictimHangsAfterRequest},
     {"pure-virtual", VictimCallsPureVirtual},
     {"new-failure", VictimAllocatesTooMuch},
     {"terminate", VictimThrowsUncaught},

@@ -3,6 +3,7 @@
 // with a backtrace down to main. Everything the run touches (working directory, settings,
 // caches, the unit's socket and state) lies in one temporary folder that goes with the test.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -131,6 +132,56 @@ TEST_F(RunningPanel, TerminationRequestLeavesADumpThatLldbOpensWithABacktrace) {
     EXPECT_TRUE(output.contains(QStringLiteral("CNB800ControlPanelApp::InitInstance")))
         << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("NB800ControlPanel`main"))) << output.toStdString();
+}
+
+// A logout, `systemctl stop` or `kill` asks the panel to end: grouping goes back to the unit
+// first, as when the panel is closed, and then the process ends as that request always ended
+// it (SIGTERM, SIGINT: the dump and exit code 1; SIGHUP: its default action, no dump).
+TEST_F(RunningPanel, TerminationRequestsHandTheGroupingSwitchBackToTheUnit) {
+    for (const int request : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(request);
+        const QString work = Path("work") + QStringLiteral("/%1").arg(request);
+        ASSERT_TRUE(QDir().mkpath(work));
+        const QString scenario = Path("grouping.json");
+        QFile file(scenario);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(R"({"units": [{"grouping": true}]})");
+        file.close();
+        const QString callLog = work + QStringLiteral(".calls");
+        QProcessEnvironment environment = Environment();
+        environment.insert(QStringLiteral("NB800_SIM_SCENARIO"), scenario);
+        environment.insert(QStringLiteral("NB800_SIM_CALL_LOG"), callLog);
+        // Each run starts the unit afresh from the scenario.
+        QDir(Path("state")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(Path("state")));
+
+        QProcess panel;
+        panel.setProgram(QStringLiteral(NB800_PANEL_PROGRAM));
+        panel.setWorkingDirectory(work);
+        panel.setProcessEnvironment(environment);
+        panel.setStandardInputFile(QProcess::nullDevice());
+        panel.start();
+        ASSERT_TRUE(panel.waitForStarted(kPatience));
+        // The read at connect turns grouping off in the unit while the panel runs.
+        ASSERT_TRUE(WaitFor(
+            [&] { return Head(callLog, 1 << 20).contains("SetGroupingEnabled(0, 0) -> 1"); }));
+        ASSERT_EQ(kill(static_cast<pid_t>(panel.processId()), request), 0);
+        ASSERT_TRUE(panel.waitForFinished(kPatience)) << "the panel did not end";
+
+        const QByteArray calls = Head(callLog, 1 << 20);
+        const qsizetype off = calls.lastIndexOf("SetGroupingEnabled(0, 0)");
+        const qsizetype on = calls.lastIndexOf("SetGroupingEnabled(0, 1) -> 1");
+        EXPECT_GT(on, off) << calls.toStdString();
+        EXPECT_FALSE(calls.contains("SaveUserSettings")) << "nobody answered the question";
+        if (request == SIGHUP) {
+            EXPECT_EQ(panel.exitStatus(), QProcess::CrashExit);
+            EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/crashdump.dmp")));
+        } else {
+            EXPECT_EQ(panel.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(panel.exitCode(), 1);
+            EXPECT_EQ(Head(work + QStringLiteral("/crashdump.dmp"), 4), QByteArray("MDMP"));
+        }
+    }
 }
 
 }  // namespace
