@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMouseEvent>
@@ -13,6 +12,7 @@
 #include <cstdio>
 
 #include "app/CAboutDlg.h"
+#include "app/DesktopOpener.h"
 #include "app/ProductWebPage.h"
 #include "app/SystemMenu.h"
 #include "app/TerminationRequests.h"
@@ -265,13 +265,20 @@ void CNB800ControlPanelDlg::ShowAboutBox() {
 }
 
 void CNB800ControlPanelDlg::OpenProductWebPage() {
+    const auto reportFailure = [this](bool opened) {
+        if (!opened) {
+            m_environment.messages->Show(
+                nullptr, QStringLiteral("Default Browser Cannot Be Opened!"),
+                QStringLiteral("Error"), MessageButtons::Ok, MessageIcon::None);
+        }
+    };
     const std::optional<QUrl> address = BrowsableAddress(ProductWebPageAddress(m_settings));
-    const bool opened = address && (m_environment.openUrl ? m_environment.openUrl(*address)
-                                                          : QDesktopServices::openUrl(*address));
-    if (!opened) {
-        m_environment.messages->Show(nullptr, QStringLiteral("Default Browser Cannot Be Opened!"),
-                                     QStringLiteral("Error"), MessageButtons::Ok,
-                                     MessageIcon::None);
+    if (!address) {
+        reportFailure(false);
+    } else if (m_environment.openUrl) {
+        m_environment.openUrl(*address, reportFailure);
+    } else {
+        OpenWithDesktopOpener(DefaultDesktopOpener(), *address, this, reportFailure);
     }
 }
 

@@ -26,7 +26,8 @@ struct PanelEnvironment {
     // Whether the window installs the crash handler as it is built (the program does; a test
     // keeps its own failure reports).
     bool installCrashHandler = false;
-    // Opens an address in the user's default browser; false when it could not. Empty: the
-    // desktop's own handler (QDesktopServices::openUrl).
-    std::function<bool(const QUrl& address)> openUrl;
+    // Opens an address in the user's default browser and calls back with whether it could,
+    // possibly later, from the event loop. Empty: the desktop's opener (xdg-open), its exit
+    // status awaited without blocking.
+    std::function<void(const QUrl& address, std::function<void(bool opened)> done)> openUrl;
 };

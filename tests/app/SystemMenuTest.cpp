@@ -38,9 +38,9 @@ protected:
         environment.messages = &messages;
         environment.preparedLibrary = unit.Library();
         environment.pause = [](int) {};
-        environment.openUrl = [this](const QUrl& address) {
+        environment.openUrl = [this](const QUrl& address, std::function<void(bool)> done) {
             opened.push_back(address);
-            return browserOpens;
+            done(browserOpens);
         };
         panel = std::make_unique<CNB800ControlPanelDlg>(environment);
         panel->OnInitDialog();
