@@ -36,9 +36,9 @@ QString Numbered(const char* prefix, int number) {
 }
 
 // Reads what the file holds, in pieces, up to just past the cap: a single read of the cap's size
-// would take (and fill) a buffer of 16 MiB for every settings file, however small. A piece is no
-// larger than what the file says is left, and one byte more to see its end (or that it grew), so
-// that a file of a few hundred bytes takes no buffer of the largest piece's size.
+// would take (and fill) a buffer of the whole cap for every settings file, however small. A
+// piece is no larger than what the file says is left, and one byte more to see its end (or that
+// it grew), so that a file of a few hundred bytes takes no buffer of the largest piece's size.
 bool ReadIni(QIODevice& device, QSettings::SettingsMap& map) {
     constexpr qint64 kPiece = 64 * 1024;
     QByteArray text;

@@ -27,7 +27,9 @@ class QSettings;
 class SettingsStore {
 public:
     // The largest settings file read.
-    static constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+    // A real one holds a few kilobytes; each write rewrites the whole file, which must stay
+    // cheap for the window.
+    static constexpr qint64 kMaxFileSize = 1024 * 1024;
 
     // Stores in `file`; empty: DefaultFile().
     explicit SettingsStore(QString file = {});

@@ -1,0 +1,76 @@
+// One change written to a settings file at the size cap (SettingsStore::kMaxFileSize): what a
+// click or a poll tick that changes an intensity costs the window, as the whole file is
+// written again.
+//   Settings/ChangeWrittenNearCap   WriteIntensity and the write of the file, the file holding
+//                                   entries up to just under the cap
+//   Settings/ReadNearCap            the first read of such a file, as at connect
+//
+// Run: build/bin/nb800_bench_settings
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#include "model/SettingsStore.h"
+
+namespace {
+
+// A settings file of the panel's form with other entries up to just under the cap.
+QString FileNearCap(const QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("panel.conf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::abort();
+    }
+    QByteArray text = "[Intensities]\nIntensity470=500\n[Other]\n";
+    for (int key = 0; text.size() < SettingsStore::kMaxFileSize - 64; ++key) {
+        text += "Entry" + QByteArray::number(key) + "=value\n";
+    }
+    file.write(text);
+    return path;
+}
+
+void ChangeWrittenNearCap(benchmark::State& state) {
+    QTemporaryDir dir;
+    SettingsStore store(FileNearCap(dir));
+    if (store.ReadIntensity(470) != std::optional<uint16_t>(500)) {
+        state.SkipWithError("the file near the cap was not read");
+        return;
+    }
+    uint16_t intensity = 0;
+    for (auto _ : state) {
+        store.WriteIntensity(470, intensity);
+        if (!store.Flush()) {
+            state.SkipWithError("the file near the cap was not written");
+            return;
+        }
+        intensity = static_cast<uint16_t>((intensity + 1) % 1000);
+    }
+}
+
+void ReadNearCap(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = FileNearCap(dir);
+    for (auto _ : state) {
+        SettingsStore store(path);
+        benchmark::DoNotOptimize(store.ReadIntensity(470));
+    }
+}
+
+}  // namespace
+
+BENCHMARK(ChangeWrittenNearCap)
+    ->Name("Settings/ChangeWrittenNearCap")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ReadNearCap)->Name("Settings/ReadNearCap")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
