@@ -24,7 +24,7 @@ PanelLife::PanelLife(const QString& settingsFile, DialogScript dialogs) {
     environment.preparedLibrary = SimulatedLibrary();
     environment.settingsFile = settingsFile;
     environment.pause = [this](int) { ++pauses; };
-    environment.openUrl = [](const QUrl&) { return false; };
+    environment.openUrl = [](const QUrl&, const std::function<void(bool)>& done) { done(false); };
     m_panel = std::make_unique<CNB800ControlPanelDlg>(environment);
     m_popups = std::make_unique<PopupCloser>(m_panel->ErrorPopup());
     m_panel->UseEntryDialogRunner(std::move(dialogs));
