@@ -61,11 +61,8 @@ void ReadNearCap(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ChangeWrittenNearCap)
-    ->Name("Settings/ChangeWrittenNearCap")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(ReadNearCap)->Name("Settings/ReadNearCap")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ChangeWrittenNearCap)->Name("Settings/ChangeWrittenNearCap");
+BENCHMARK(ReadNearCap)->Name("Settings/ReadNearCap");
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
