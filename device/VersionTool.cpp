@@ -14,12 +14,39 @@ int Fail(const std::string& message) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: nb800-version [--] FILE\n"
+    "Prints the file version a device library file (libNB800.so) carries in its version note.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "  -v, --version  show this program's version and exit\n";
+
+int Usage(const std::string& problem) {
+    std::fprintf(stderr, "nb800-version: %s\n%s", problem.c_str(), kUsage);
+    return 2;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: nb800-version FILE\n");
-        return 2;
+    // Options first; "--" ends them, so that a file whose name starts with "-" can be named.
+    int first = 1;
+    if (first < argc && std::string(argv[first]) == "--") {
+        ++first;
+    } else if (first < argc && argv[first][0] == '-' && argv[first][1] != '\0') {
+        const std::string option = argv[first];
+        if (option == "-h" || option == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (option == "-v" || option == "--version") {
+            std::printf("nb800-version %s\n", NB800_PRODUCT_VERSION);
+            return 0;
+        }
+        return Usage("unknown option " + option);
     }
-    const std::string path = argv[1];
+    if (argc - first != 1) {
+        return Usage("one library file, please");
+    }
+    const std::string path = argv[first];
     const nb800::VersionFile file = nb800::ReadVersionFile(path);
     if (file.status == nb800::VersionFileStatus::CannotOpen) {
         return Fail(path + ": cannot be opened");

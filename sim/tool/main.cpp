@@ -19,7 +19,9 @@ constexpr int kExitUsage = 2;    // bad command line, or nothing answered
 void PrintUsage(std::ostream& out) {
     out << "usage: nb800-sim [--socket PATH] [--timeout SECONDS] COMMAND [ARGUMENTS...]\n"
            "Controls the simulated NB800 unit of a running panel through its socket\n"
-           "(NB800_SIM_SOCKET, else $XDG_RUNTIME_DIR/nb800-sim.sock).\n\n"
+           "(NB800_SIM_SOCKET, else $XDG_RUNTIME_DIR/nb800-sim.sock).\n"
+           "  -h, --help     show this help and exit\n"
+           "  -v, --version  show this program's version and exit\n\n"
         << nb800sim::CommandHelp();
 }
 
@@ -40,6 +42,9 @@ int Run(int argc, char** argv) {
             args.push_back(arg);  // options end where the command begins
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(std::cout);
+            return 0;
+        } else if (arg == "--version" || arg == "-v") {
+            std::cout << "nb800-sim " << NB800_PRODUCT_VERSION << "\n";
             return 0;
         } else if (arg == "--socket" || arg == "--timeout") {
             if (i + 1 >= argc) {

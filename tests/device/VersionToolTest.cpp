@@ -86,7 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
                              "nb800-version: /proc/self/cmdline: no version information\n"},
                     ToolCase{"Absent", "/nonexistent/libNB800.so", 1, "",
                              "nb800-version: /nonexistent/libNB800.so: cannot be opened\n"},
-                    ToolCase{"NoArgument", "", 2, "", "usage: nb800-version FILE\n"}),
+                    ToolCase{"NoArgument", "", 2, "",
+                             "nb800-version: one library file, please\n"
+                             "usage: nb800-version [--] FILE\n"
+                             "Prints the file version a device library file (libNB800.so) "
+                             "carries in its version note.\n"
+                             "\n"
+                             "  -h, --help     show this help and exit\n"
+                             "  -v, --version  show this program's version and exit\n"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Files that are no regular file are refused at once with the line of a file that cannot be
