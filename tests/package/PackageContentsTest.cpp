@@ -72,6 +72,7 @@ TEST(PackageFiles, EachFileInItsPackageWithItsMode) {
         {kPanelPackage, "usr/share/man/man1/NB800ControlPanel.1.gz", kDataMode},
         {kPanelPackage, "usr/share/doc/nb800-control-panel/copyright", kDataMode},
         {kPanelPackage, "usr/share/doc/nb800-control-panel/changelog.gz", kDataMode},
+        {kPanelPackage, "usr/share/lintian/overrides/nb800-control-panel", kDataMode},
         // A shared library is not executable by itself.
         {kSimPackage, kSimLibrary.mid(1), kDataMode},
         {kSimPackage, "usr/bin/nb800-sim", kProgramMode},
@@ -219,6 +220,22 @@ TEST(PackageLint, LintianReportsNoError) {
     EXPECT_FALSE(report.out.contains(
         QRegularExpression(QStringLiteral("^E: "), QRegularExpression::MultilineOption)))
         << report.out.toStdString();
+}
+
+// Every program and library is built with Debian's hardening: lintian, asked for everything
+// down to its informational tags, names no hardening tag.
+TEST(PackageLint, LintianFindsEveryBinaryHardened) {
+    const QString lintian = FindProgram(QStringLiteral("lintian"));
+    if (lintian.isEmpty()) {
+        GTEST_SKIP() << "lintian is not installed";
+    }
+    const CommandResult report = RunCommand(
+        lintian,
+        {QStringLiteral("--pedantic"), QStringLiteral("-I"),
+         QStringLiteral("--no-tag-display-limit"), DebFile(kPanelPackage), DebFile(kSimPackage)},
+        QProcessEnvironment::systemEnvironment(), 240000);
+    EXPECT_TRUE(report.finished);
+    EXPECT_FALSE(report.out.contains(QStringLiteral(" hardening-"))) << report.out.toStdString();
 }
 
 }  // namespace
