@@ -225,6 +225,9 @@ TEST(PackageLint, LintianReportsNoError) {
 // Every program and library is built with Debian's hardening: lintian, asked for everything
 // down to its informational tags, names no hardening tag.
 TEST(PackageLint, LintianFindsEveryBinaryHardened) {
+    if (!NB800_HARDENED) {
+        GTEST_SKIP() << "this tree is built without the hardening (the sanitizer tree)";
+    }
     const QString lintian = FindProgram(QStringLiteral("lintian"));
     if (lintian.isEmpty()) {
         GTEST_SKIP() << "lintian is not installed";
