@@ -205,16 +205,20 @@ TEST(PackageFiles, SimulatedLibraryIsOutsideThePanelsOwnSearch) {
               unpacked.Path(kSimLibrary));
 }
 
+// lintian with `options` on both packages, every tag shown.
+CommandResult RunLintian(const QString& lintian, QStringList options) {
+    options << QStringLiteral("--no-tag-display-limit") << DebFile(kPanelPackage)
+            << DebFile(kSimPackage);
+    return RunCommand(lintian, options, QProcessEnvironment::systemEnvironment(), 240000);
+}
+
 TEST(PackageLint, LintianReportsNoError) {
     const QString lintian = FindProgram(QStringLiteral("lintian"));
     if (lintian.isEmpty()) {
         GTEST_SKIP() << "lintian is not installed";
     }
-    const CommandResult report = RunCommand(
-        lintian,
-        {QStringLiteral("--fail-on"), QStringLiteral("error"),
-         QStringLiteral("--no-tag-display-limit"), DebFile(kPanelPackage), DebFile(kSimPackage)},
-        QProcessEnvironment::systemEnvironment(), 240000);
+    const CommandResult report =
+        RunLintian(lintian, {QStringLiteral("--fail-on"), QStringLiteral("error")});
     EXPECT_TRUE(report.finished);
     EXPECT_EQ(report.exitCode, 0) << report.out.toStdString() << report.err.toStdString();
     EXPECT_FALSE(report.out.contains(
@@ -232,11 +236,8 @@ TEST(PackageLint, LintianFindsEveryBinaryHardened) {
     if (lintian.isEmpty()) {
         GTEST_SKIP() << "lintian is not installed";
     }
-    const CommandResult report = RunCommand(
-        lintian,
-        {QStringLiteral("--pedantic"), QStringLiteral("-I"),
-         QStringLiteral("--no-tag-display-limit"), DebFile(kPanelPackage), DebFile(kSimPackage)},
-        QProcessEnvironment::systemEnvironment(), 240000);
+    const CommandResult report =
+        RunLintian(lintian, {QStringLiteral("--pedantic"), QStringLiteral("-I")});
     EXPECT_TRUE(report.finished);
     EXPECT_FALSE(report.out.contains(QStringLiteral(" hardening-"))) << report.out.toStdString();
 }
