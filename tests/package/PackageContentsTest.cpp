@@ -146,6 +146,21 @@ TEST(PackageFiles, DesktopEntriesAreValidAndStartTheirOwnPackagesProgram) {
     }
 }
 
+// `man nb800-control-panel` opens the panel's page: a link beside it, as dpkg installs it.
+TEST(PackageFiles, ThePanelsManualPageGoesByThePackagesNameToo) {
+    const QMap<QString, QString> listing = PackageListing(DebFile(kPanelPackage));
+    EXPECT_EQ(listing.value(QStringLiteral(
+                  "usr/share/man/man1/nb800-control-panel.1.gz -> NB800ControlPanel.1.gz")),
+              QStringLiteral("lrwxrwxrwx"));
+    const UnpackedPackages unpacked;
+    ASSERT_TRUE(unpacked.ok());
+    EXPECT_EQ(
+        QFileInfo(unpacked.Path(QStringLiteral("/usr/share/man/man1/nb800-control-panel.1.gz")))
+            .canonicalFilePath(),
+        QFileInfo(unpacked.Path(QStringLiteral("/usr/share/man/man1/NB800ControlPanel.1.gz")))
+            .canonicalFilePath());
+}
+
 TEST(PackageFiles, EveryProgramHasAManualPageThatRendersWithoutWarnings) {
     const QString man = FindProgram(QStringLiteral("man"));
     if (man.isEmpty()) {
