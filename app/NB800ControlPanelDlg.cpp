@@ -360,10 +360,8 @@ void CNB800ControlPanelDlg::closeEvent(QCloseEvent* event) {
     m_ended = true;
 
     m_canvas.ReleaseSkinFonts();
+    HandGroupingBack();
     if (m_state.m_libBound == 1) {
-        if (m_state.m_groupingEnabled != 0) {
-            m_unit.SendGroupingEnabled(m_state.m_groupingEnabled);
-        }
         const MessageAnswer answer = ShowMessage(
             QStringLiteral("Would you like to save settings on exit?"),
             QStringLiteral("Save Settings?"), MessageButtons::YesNo, MessageIcon::Question);
@@ -393,8 +391,15 @@ void CNB800ControlPanelDlg::OnTerminationRequest(int signalNumber) {
 
 void CNB800ControlPanelDlg::PutInOrderBeforeTermination() {
     m_pollTimer.stop();
-    if (!m_ended && m_state.m_libBound == 1 && m_state.m_groupingEnabled != 0) {
-        m_unit.SendGroupingEnabled(m_state.m_groupingEnabled);
+    if (!m_ended) {
+        HandGroupingBack();  // the close handler has done so already
     }
     m_settings.Flush();
+}
+
+// The unit runs without grouping while the panel is open; the switch it had goes back to it.
+void CNB800ControlPanelDlg::HandGroupingBack() {
+    if (m_state.m_libBound == 1 && m_state.m_groupingEnabled != 0) {
+        m_unit.SendGroupingEnabled(m_state.m_groupingEnabled);
+    }
 }

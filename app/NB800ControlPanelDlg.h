@@ -89,6 +89,7 @@ protected:
 
 private:
     bool InitialiseDialog();
+    void HandGroupingBack();
     int BindDeviceLibrary();
     void MinimiseBehindTitleWindow();
     void RestoreMainWindow();

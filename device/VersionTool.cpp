@@ -12,8 +12,6 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-}  // namespace
-
 constexpr const char* kUsage =
     "usage: nb800-version [--] FILE\n"
     "Prints the file version a device library file (libNB800.so) carries in its version note.\n"
@@ -25,6 +23,8 @@ int Usage(const std::string& problem) {
     std::fprintf(stderr, "nb800-version: %s\n%s", problem.c_str(), kUsage);
     return 2;
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Options first; "--" ends them, so that a file whose name starts with "-" can be named.

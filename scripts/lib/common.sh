@@ -31,10 +31,12 @@ NB800_TEST_PACKAGES=(
 NB800_ALL_PACKAGES=(
     lldb clang libclang-rt-14-dev libbenchmark-dev
 )
-# What nb800_install_packages installs; each script widens it before its first build.
+# What nb800_install_packages installs; each script widens it before its first build, and
+# nothing narrows it again.
 NB800_PACKAGES=("${NB800_RUN_PACKAGES[@]}")
 nb800_need_test_packages() {
-    NB800_PACKAGES=("${NB800_RUN_PACKAGES[@]}" "${NB800_TEST_PACKAGES[@]}")
+    [ "${#NB800_PACKAGES[@]}" -gt "${#NB800_RUN_PACKAGES[@]}" ] ||
+        NB800_PACKAGES=("${NB800_RUN_PACKAGES[@]}" "${NB800_TEST_PACKAGES[@]}")
 }
 nb800_need_all_packages() {
     NB800_PACKAGES=("${NB800_RUN_PACKAGES[@]}" "${NB800_TEST_PACKAGES[@]}" "${NB800_ALL_PACKAGES[@]}")
