@@ -26,6 +26,8 @@ set(CPACK_DEBIAN_PANEL_PACKAGE_NAME ${NB800_PANEL_PACKAGE})
 # The platform plugins are only recommended by Qt's GUI library, but without them the panel
 # opens no window at all. The libraries it links come from shlibdeps.
 set(CPACK_DEBIAN_PANEL_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Without it the panel runs on Wayland desktops through XWayland only.
+set(CPACK_DEBIAN_PANEL_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PANEL_DESCRIPTION
     "control panel for the NIMBO/NB800 LED light source
 The desktop control panel of the NIMBO/NB800 six-channel LED light source.

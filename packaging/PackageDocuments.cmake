@@ -1,7 +1,8 @@
 # The packages' documents: manual pages and the changelog compressed as Debian wants them
 # (gzip -9n: no name, no time stamp), and the copyright files.
 # Sets NB800_MAN_<page> and NB800_CHANGELOG_GZ (paths of the .gz files), NB800_PANEL_COPYRIGHT,
-# NB800_SIM_COPYRIGHT, NB800_EMBEDDED_FONT_LICENSE (empty without the embedded typeface), and
+# NB800_SIM_COPYRIGHT, NB800_PANEL_METAINFO (the AppStream metadata with version and date),
+# NB800_EMBEDDED_FONT_LICENSE (empty without the embedded typeface), and
 # NB800_PACKAGE_DOCUMENTS (everything to build).
 find_program(NB800_GZIP gzip REQUIRED)
 set(NB800_DOCUMENTS_DIR ${CMAKE_CURRENT_BINARY_DIR}/documents)
@@ -35,6 +36,28 @@ if(NOT NB800_CHANGELOG_TOP MATCHES "^${NB800_PANEL_PACKAGE} \\(([^)]+)\\) "
     message(FATAL_ERROR "packaging/doc/changelog: the newest entry must be "
                         "'${NB800_PANEL_PACKAGE} (${PROJECT_VERSION}) ...', not '${NB800_CHANGELOG_TOP}'")
 endif()
+# The release date for the AppStream metadata: the newest entry's trailer date, as YYYY-MM-DD.
+file(STRINGS ${NB800_CHANGELOG} NB800_CHANGELOG_TRAILER REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT NB800_CHANGELOG_TRAILER MATCHES
+   ", ([0-9][0-9]?) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) ([0-9][0-9][0-9][0-9]) ")
+    message(FATAL_ERROR "packaging/doc/changelog: no date in '${NB800_CHANGELOG_TRAILER}'")
+endif()
+set(nb800_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND nb800_months ${CMAKE_MATCH_2} nb800_month)
+math(EXPR nb800_month "${nb800_month} + 1")
+set(nb800_day ${CMAKE_MATCH_1})
+set(nb800_year ${CMAKE_MATCH_3})
+foreach(part nb800_month nb800_day)
+    string(LENGTH "${${part}}" length)
+    if(length EQUAL 1)
+        set(${part} "0${${part}}")
+    endif()
+endforeach()
+set(NB800_RELEASE_DATE "${nb800_year}-${nb800_month}-${nb800_day}")
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/metainfo/com.example.nb800_control_panel.metainfo.xml.in
+               ${NB800_DOCUMENTS_DIR}/com.example.nb800_control_panel.metainfo.xml @ONLY)
+set(NB800_PANEL_METAINFO ${NB800_DOCUMENTS_DIR}/com.example.nb800_control_panel.metainfo.xml)
+
 configure_file(${NB800_CHANGELOG} ${NB800_DOCUMENTS_DIR}/changelog COPYONLY)
 nb800_gzip_document(${NB800_DOCUMENTS_DIR}/changelog ${NB800_CHANGELOG})
 set(NB800_CHANGELOG_GZ ${NB800_DOCUMENTS_DIR}/changelog.gz)

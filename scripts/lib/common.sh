@@ -15,15 +15,15 @@ read -r -a NB800_EXTRA_CMAKE_ARGS <<< "${NB800_CMAKE_ARGS:-}"
 # Debian 12 packages, by what needs them. Building and running the panel and the simulated unit:
 NB800_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-wayland libgl-dev
     nlohmann-json3-dev fonts-dejavu-core
 )
-# The normal test suite besides: GoogleTest, a virtual desktop for the real-window tests, the
-# package tools for the package tests.
+# The normal test suite besides: GoogleTest, virtual desktops for the real-window tests (X11
+# and a headless Wayland compositor), the package tools for the package tests.
 NB800_TEST_PACKAGES=(
     libgtest-dev libgmock-dev
-    xvfb xauth xdotool openbox x11-apps
-    dpkg-dev lintian desktop-file-utils man-db file
+    xvfb xauth xdotool openbox x11-apps weston
+    dpkg-dev lintian desktop-file-utils man-db file appstream
 )
 # scripts/test --all and the benchmarks besides: clang and its runtime libraries for the
 # libFuzzer targets (clang++ -fsanitize=fuzzer), lldb for the crash dump checks, Google

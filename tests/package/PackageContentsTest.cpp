@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
@@ -27,15 +28,19 @@ TEST(PackageFields, NameVersionSectionAndDependencies) {
     struct Expected {
         QString package;
         QStringList dependencies;  // each the start of one entry of Depends
+        QString recommends;
     };
     const QString architecture =
         RunCommand(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).out.trimmed();
     // The library names come from shlibdeps; the simulated unit needs the very same panel.
     const Expected packages[] = {
         {kPanelPackage,
-         {"libc6 (", "libqt6widgets6 (", "libqt6svg6 (", "libstdc++6 (", "qt6-qpa-plugins"}},
+         {"libc6 (", "libqt6widgets6 (", "libqt6svg6 (", "libstdc++6 (", "qt6-qpa-plugins"},
+         // Wayland desktops run the panel natively with it, through XWayland without.
+         "qt6-wayland"},
         {kSimPackage,
-         {"nb800-control-panel (= " NB800_PACKAGE_VERSION ")", "libc6 (", "libstdc++6 ("}},
+         {"nb800-control-panel (= " NB800_PACKAGE_VERSION ")", "libc6 (", "libstdc++6 ("},
+         {}},
     };
     for (const Expected& expected : packages) {
         SCOPED_TRACE(expected.package.toStdString());
@@ -47,6 +52,7 @@ TEST(PackageFields, NameVersionSectionAndDependencies) {
         EXPECT_EQ(ControlField(deb, QStringLiteral("Section")), QStringLiteral("science"));
         EXPECT_THAT(ControlField(deb, QStringLiteral("Maintainer")).toStdString(),
                     ::testing::MatchesRegex(".+ <.+@.+>"));
+        EXPECT_EQ(ControlField(deb, QStringLiteral("Recommends")), expected.recommends);
         const QStringList depends =
             ControlField(deb, QStringLiteral("Depends")).split(QStringLiteral(", "));
         for (const QString& dependency : expected.dependencies) {
@@ -68,6 +74,8 @@ TEST(PackageFiles, EachFileInItsPackageWithItsMode) {
         {kPanelPackage, "usr/bin/NB800ControlPanel", kProgramMode},
         {kPanelPackage, "usr/bin/nb800-version", kProgramMode},
         {kPanelPackage, "usr/share/applications/nb800-control-panel.desktop", kDataMode},
+        {kPanelPackage, "usr/share/metainfo/com.example.nb800_control_panel.metainfo.xml",
+         kDataMode},
         {kPanelPackage, "usr/share/icons/hicolor/scalable/apps/nb800-control-panel.svg", kDataMode},
         {kPanelPackage, "usr/share/man/man1/NB800ControlPanel.1.gz", kDataMode},
         {kPanelPackage, "usr/share/doc/nb800-control-panel/copyright", kDataMode},
@@ -78,6 +86,9 @@ TEST(PackageFiles, EachFileInItsPackageWithItsMode) {
         {kSimPackage, "usr/bin/nb800-sim", kProgramMode},
         {kSimPackage, "usr/bin/nb800-control-panel-simulated", kProgramMode},
         {kSimPackage, "usr/share/applications/nb800-control-panel-simulated.desktop", kDataMode},
+        {kSimPackage,
+         "usr/share/metainfo/com.example.nb800_control_panel.simulated_unit.metainfo.xml",
+         kDataMode},
         {kSimPackage, "usr/share/doc/nb800-simulated-unit/copyright", kDataMode},
         {kSimPackage, "usr/share/doc/nb800-simulated-unit/changelog.gz", kDataMode},
     };
@@ -132,6 +143,9 @@ TEST(PackageFiles, DesktopEntriesAreValidAndStartTheirOwnPackagesProgram) {
         QSettings desktop(path, QSettings::IniFormat);
         desktop.beginGroup(QStringLiteral("Desktop Entry"));
         EXPECT_EQ(desktop.value(QStringLiteral("Name")).toString(), entry.name);
+        // The windows' X11 instance name and Wayland app id are the entry's own name.
+        EXPECT_EQ(desktop.value(QStringLiteral("StartupWMClass")).toString(),
+                  QFileInfo(path).completeBaseName());
         // Exec names a program on PATH that this very package installs.
         const QString program =
             desktop.value(QStringLiteral("Exec")).toString().section(u' ', 0, 0);
@@ -143,6 +157,43 @@ TEST(PackageFiles, DesktopEntriesAreValidAndStartTheirOwnPackagesProgram) {
             QFileInfo(unpacked.Path("/usr/share/icons/hicolor/scalable/apps/" + icon + ".svg"))
                 .isFile())
             << icon.toStdString();
+    }
+}
+
+// Software centres list the panel, and the simulated unit as its add-on, from metadata that
+// AppStream's own validator accepts, tied to the package's desktop entry.
+TEST(PackageFiles, AppStreamMetadataIsValidAndLaunchesThePanelsEntry) {
+    const QString appstream = FindProgram(QStringLiteral("appstreamcli"));
+    if (appstream.isEmpty()) {
+        GTEST_SKIP() << "appstreamcli is not installed";
+    }
+    const UnpackedPackages unpacked;
+    ASSERT_TRUE(unpacked.ok());
+    const QString panel = unpacked.Path(
+        QStringLiteral("/usr/share/metainfo/com.example.nb800_control_panel.metainfo.xml"));
+    const QString sim = unpacked.Path(QStringLiteral(
+        "/usr/share/metainfo/com.example.nb800_control_panel.simulated_unit.metainfo.xml"));
+    for (const QString& file : {panel, sim}) {
+        SCOPED_TRACE(file.toStdString());
+        const CommandResult validation =
+            RunCommand(appstream, {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                   QStringLiteral("--pedantic"), file});
+        EXPECT_EQ(validation.exitCode, 0) << (validation.out + validation.err).toStdString();
+        EXPECT_FALSE(validation.out.contains(QLatin1String("W:")) ||
+                     validation.out.contains(QLatin1String("E:")))
+            << validation.out.toStdString();
+    }
+    QFile file(panel);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_THAT(text.toStdString(),
+                ::testing::HasSubstr(
+                    "<launchable type=\"desktop-id\">nb800-control-panel.desktop</launchable>"));
+    EXPECT_THAT(text.toStdString(),
+                ::testing::HasSubstr("<release version=\"" NB800_PACKAGE_VERSION "\""));
+    for (const char* keyword : {"microscopy", "fluorescence", "LED", "light source"}) {
+        EXPECT_THAT(text.toStdString(),
+                    ::testing::HasSubstr(std::string("<keyword>") + keyword + "</keyword>"));
     }
 }
 

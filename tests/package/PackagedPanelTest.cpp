@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -39,6 +40,11 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Work(QStringLiteral("config")));
         environment.insert(QStringLiteral("NB800_SIM_STATE_DIR"), Work(QStringLiteral("state")));
         environment.insert(QStringLiteral("NB800_SIM_SOCKET"), SocketPath());
+        // The panel's own runtime folder: another panel of this user elsewhere is not this one.
+        ASSERT_TRUE(QDir(m_work.path()).mkdir(QStringLiteral("runtime")));
+        QFile::setPermissions(Work(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Work(QStringLiteral("runtime")));
     }
     void TearDown() override {
         if (panel.state() != QProcess::NotRunning) {
