@@ -9,7 +9,8 @@ namespace {
 const char* const kQtValueOptions[] = {
     "platform",   "platformpluginpath", "platformtheme",   "plugin",
     "display",    "geometry",           "qwindowgeometry", "style",
-    "stylesheet", "qwindowtitle",       "qwindowicon",     "session"};
+    "stylesheet", "qwindowtitle",       "qwindowicon",     "session",
+    "name"};
 const char* const kQtFlagOptions[] = {"reverse", "nograb", "dograb", "sync", "widgetcount"};
 
 QString Usage(const QString& program) {

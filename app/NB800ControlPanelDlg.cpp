@@ -1,6 +1,7 @@
 #include "app/NB800ControlPanelDlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QEventLoop>
@@ -162,14 +163,45 @@ void CNB800ControlPanelDlg::HideTitleWindow() {
 }
 
 void CNB800ControlPanelDlg::MinimiseBehindTitleWindow() {
-    setWindowState(windowState() | Qt::WindowMinimized);
+    if (m_environment.unmappedUntilRead) {
+        m_heldUnmapped = true;
+    } else {
+        setWindowState(windowState() | Qt::WindowMinimized);
+    }
     ShowTitleWindow();
 }
 
 void CNB800ControlPanelDlg::RestoreMainWindow() {
+    m_heldUnmapped = false;
     showNormal();
     raise();
     activateWindow();
+    Q_EMIT MainWindowRestored();
+}
+
+void CNB800ControlPanelDlg::RunUntilClosed() {
+    if (m_heldUnmapped && !m_ended) {
+        QEventLoop untilRead;
+        connect(this, &CNB800ControlPanelDlg::MainWindowRestored, &untilRead, &QEventLoop::quit);
+        connect(this, &QDialog::finished, &untilRead, &QEventLoop::quit);
+        untilRead.exec();
+    }
+    if (!m_ended) {
+        exec();
+    }
+}
+
+void CNB800ControlPanelDlg::BringToFront() {
+    if (m_titleWnd != nullptr && m_titleWnd->isVisible()) {
+        m_titleWnd->raise();
+        m_titleWnd->activateWindow();
+    } else if (!m_ended) {
+        RestoreMainWindow();
+    }
+    if (QWidget* dialog = QApplication::activeModalWidget(); dialog != nullptr && dialog != this) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
 }
 
 // ---- The poll ---------------------------------------------------------------------------------

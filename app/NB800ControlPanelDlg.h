@@ -32,8 +32,14 @@ public:
     explicit CNB800ControlPanelDlg(const PanelEnvironment& environment, QWidget* parent = nullptr);
     ~CNB800ControlPanelDlg() override;
 
-    // Dialog initialisation; run by the application before exec().
+    // Dialog initialisation; run by the application before RunUntilClosed().
     bool OnInitDialog();
+    // Shows the window (minimised behind the title window while the unit is read) and runs it
+    // modally until it closes; a window held unmapped is shown once the unit is read.
+    void RunUntilClosed();
+    // Another start of the panel asked for it: the title window while the unit is read, else
+    // the window restored, and any dialog open over it, in front.
+    void BringToFront();
     // Steps of the initialisation.
     void CreateChannelSliders();
     bool CreateSkinFonts();
@@ -45,6 +51,8 @@ public:
     void RequestClose() override;
     // The close handler has run; the dialog is over.
     bool HasEnded() const { return m_ended; }
+    // The window waits unmapped behind the title window until the unit is read.
+    bool HeldUnmapped() const { return m_heldUnmapped; }
     // A termination request (SIGTERM, SIGINT, SIGHUP) reached the window's thread: what the
     // close handler leaves in order is put in order without asking anyone, then the process
     // ends as that request always ended it (the crash handler's dump and exit code 1).
@@ -132,4 +140,8 @@ private:
     int m_terminationPending = 0;  // a termination request that arrived during a pause
     std::unique_ptr<TerminationRequests> m_terminationRequests;
     bool m_ended = false;
+    bool m_heldUnmapped = false;
+
+Q_SIGNALS:
+    void MainWindowRestored();
 };

@@ -26,6 +26,9 @@ struct PanelEnvironment {
     // Whether the window installs the crash handler as it is built (the program does; a test
     // keeps its own failure reports).
     bool installCrashHandler = false;
+    // While the unit is read, the window waits unmapped behind the title window instead of
+    // minimised: for platforms where a program cannot restore its own minimised window.
+    bool unmappedUntilRead = false;
     // Opens an address in the user's default browser and calls back with whether it could,
     // possibly later, from the event loop. Empty: the desktop's opener (xdg-open), its exit
     // status awaited without blocking.

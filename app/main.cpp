@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/CommandLine.h"
+#include "app/DesktopEntry.h"
 #include "app/LeakCheckAtEndOfMain.h"
 #include "app/NB800ControlPanelApp.h"
 
@@ -11,9 +12,13 @@ int main(int argc, char** argv) {
                    commandLine.exitCode == 0 ? stdout : stderr);
         return commandLine.exitCode;
     }
+    std::vector<std::string> instanceName;
+    std::vector<char*> qtArguments =
+        ArgumentsNamingInstance(argc, argv, DesktopEntryName(), instanceName);
+    int qtArgumentCount = static_cast<int>(qtArguments.size()) - 1;
     int exitCode = 0;
     {
-        CNB800ControlPanelApp app(argc, argv);
+        CNB800ControlPanelApp app(qtArgumentCount, qtArguments.data());
         exitCode = app.InitInstance();
     }
     return LeakCheckAtEndOfMain(exitCode);

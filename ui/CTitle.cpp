@@ -14,7 +14,7 @@ constexpr int kHeight = 480;
 
 }  // namespace
 
-CTitle::CTitle(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+CTitle::CTitle(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setFixedSize(kWidth, kHeight);
 }
 

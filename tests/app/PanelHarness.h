@@ -20,6 +20,7 @@ public:
         environment.messages = &messages;
         environment.preparedLibrary = unit.Library();
         environment.settingsFile = settingsFile;
+        environment.unmappedUntilRead = unmappedUntilRead;
         environment.pause = [this](int milliseconds) {
             unit.RecordPause(milliseconds);
             if (onPause) {
@@ -42,6 +43,8 @@ public:
 
     // Runs between building the window and its initialisation.
     std::function<void()> beforeInit;
+    // The window waits unmapped, not minimised, while the unit is read (as on Wayland).
+    bool unmappedUntilRead = false;
     // The settings file; empty: the temporary one.
     QString settingsFile;
     // Runs inside each pause of the poll, as events would during a real one.

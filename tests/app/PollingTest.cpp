@@ -62,6 +62,34 @@ protected:
     PanelHarness h;
 };
 
+// Where a program cannot restore its own minimised window, the window is not minimised but
+// kept unmapped while the unit is read, then shown; another start meanwhile raises the title.
+TEST_F(Polling, AWindowHeldUnmappedIsShownOnceTheUnitIsRead) {
+    h.unmappedUntilRead = true;
+    h.unit.Attach(0);
+    CNB800ControlPanelDlg& panel = h.Start();
+    EXPECT_FALSE(panel.windowState() & Qt::WindowMinimized);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(panel.HeldUnmapped());
+    ASSERT_NE(panel.TitleWindow(), nullptr);
+    EXPECT_TRUE(panel.TitleWindow()->isVisible());
+    panel.BringToFront();
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(panel.TitleWindow()->isVisible());
+
+    bool shownOnRun = false;
+    QTimer::singleShot(0, &panel, [&] {
+        h.Ticks(1);
+        shownOnRun = panel.isVisible() && !(panel.windowState() & Qt::WindowMinimized);
+        panel.RequestClose();
+    });
+    panel.RunUntilClosed();
+    EXPECT_TRUE(shownOnRun);
+    EXPECT_FALSE(panel.HeldUnmapped());
+    EXPECT_FALSE(panel.TitleWindow()->isVisible());
+    EXPECT_TRUE(panel.HasEnded());
+}
+
 TEST_F(Polling, UnitPresentAtStartIsConnectedReadAndShownOnTheFirstTick) {
     h.unit.Attach(0);
     CNB800ControlPanelDlg& panel = h.Start();

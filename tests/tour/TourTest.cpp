@@ -29,9 +29,9 @@ constexpr bool kComparePictures = NB800_TOUR_EMBEDDED_FONT != 0;
 
 // Window titles, as patterns.
 const QString kPanelTitle = QStringLiteral("^Vyrel NIMBO/NB800 Control Panel$");
-// The popup and the window menu carry no title of their own; they are known by the program's
-// X class.
-const QString kProgramClass = QStringLiteral("^NB800ControlPanel$");
+// The popup and the window menu carry no title of their own; they are known by the instance
+// name of the program's windows, its desktop entry's name.
+const QString kProgramClass = QStringLiteral("^nb800-control-panel$");
 const QString kNumberEntry = QStringLiteral("^Entry$");
 const QString kAboutBox = QStringLiteral("^About Vyrel NIMBO/NB800 Control Panel$");
 const QString kErrorBox = QStringLiteral("^Error$");

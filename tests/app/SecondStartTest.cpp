@@ -1,0 +1,107 @@
+// The program started a second time on the same display, by the same user: it brings the
+// running panel forward and ends, or takes over from a panel that died.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+
+namespace {
+
+constexpr int kStartPatienceMs = 30000;
+constexpr char kRestoredLine[] = "NB800ControlPanel: main window restored";
+
+class SecondStart : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_root.isValid());
+        for (const char* folder : {"config", "state", "runtime"}) {
+            ASSERT_TRUE(QDir(m_root.path()).mkdir(QString::fromLatin1(folder)));
+        }
+        QFile::setPermissions(Path("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString Path(const char* name) const { return m_root.filePath(QString::fromLatin1(name)); }
+
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("runtime"));
+        environment.insert(QStringLiteral("NB800_SIM_SOCKET"), Path("sim.sock"));
+        environment.insert(QStringLiteral("NB800_SIM_STATE_DIR"), Path("state"));
+        environment.insert(QStringLiteral("NB800_REPORT_MAIN_WINDOW_RESTORED"),
+                           QStringLiteral("1"));
+        environment.remove(QStringLiteral("NB800_SIM_SCENARIO"));
+        environment.remove(QStringLiteral("NB800_SIM_CALL_LOG"));
+        return environment;
+    }
+
+    // A panel started in the test's folders, its stderr kept.
+    std::unique_ptr<QProcess> Start() const {
+        auto panel = std::make_unique<QProcess>();
+        panel->setProcessEnvironment(Environment());
+        panel->setWorkingDirectory(m_root.path());
+        panel->start(QStringLiteral(NB800_PANEL_PROGRAM), {});
+        EXPECT_TRUE(panel->waitForStarted());
+        return panel;
+    }
+
+    // Whether `panel` reads the unit and shows its window.
+    static bool ReadsTheUnit(QProcess& panel, QByteArray& err) {
+        const QDeadlineTimer deadline(kStartPatienceMs);
+        while (!deadline.hasExpired() && !err.contains(kRestoredLine)) {
+            if (!panel.waitForReadyRead(100) && panel.state() == QProcess::NotRunning) {
+                break;
+            }
+            err += panel.readAllStandardError();
+        }
+        return err.contains(kRestoredLine);
+    }
+
+    static void KillHard(QProcess& panel) {
+        panel.kill();  // SIGKILL: no handler runs, the lock stays behind as after a crash
+        panel.waitForFinished();
+    }
+
+    QTemporaryDir m_root;
+};
+
+TEST_F(SecondStart, BringsTheRunningPanelForwardAndEnds) {
+    const auto first = Start();
+    QByteArray firstErr;
+    ASSERT_TRUE(ReadsTheUnit(*first, firstErr)) << firstErr.toStdString();
+
+    const auto second = Start();
+    ASSERT_TRUE(second->waitForFinished(kStartPatienceMs));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    const QByteArray secondErr = second->readAllStandardError();
+    EXPECT_TRUE(secondErr.contains("a panel already runs on this display (process " +
+                                   QByteArray::number(first->processId()) +
+                                   "); it has been brought to the front"))
+        << secondErr.toStdString();
+    EXPECT_FALSE(secondErr.contains(kRestoredLine));
+    EXPECT_EQ(first->state(), QProcess::Running);
+    KillHard(*first);
+}
+
+TEST_F(SecondStart, TakesOverFromAPanelThatDied) {
+    const auto first = Start();
+    QByteArray firstErr;
+    ASSERT_TRUE(ReadsTheUnit(*first, firstErr)) << firstErr.toStdString();
+    KillHard(*first);
+
+    const auto second = Start();
+    QByteArray secondErr;
+    EXPECT_TRUE(ReadsTheUnit(*second, secondErr)) << secondErr.toStdString();
+    EXPECT_FALSE(secondErr.contains("already runs")) << secondErr.toStdString();
+    KillHard(*second);
+}
+
+}  // namespace
