@@ -108,6 +108,11 @@ TEST_F(PackagedPanel, LauncherStartsThePanelAgainstThePackagedSimulatedUnit) {
                 HasSubstr(QFileInfo(unpacked.Path(QStringLiteral("/usr/bin/NB800ControlPanel")))
                               .canonicalFilePath()
                               .toStdString()));
+    // Its windows belong to the launcher's own desktop entry, not to the panel's.
+    const QStringList variables =
+        FileText(QStringLiteral("/proc/%1/environ").arg(panel.processId())).split(QChar(0));
+    EXPECT_TRUE(
+        variables.contains(QStringLiteral("NB800_DESKTOP_ENTRY=nb800-control-panel-simulated")));
 }
 
 }  // namespace
