@@ -1,0 +1,4 @@
+// Reaches the screens with angle brackets.
+#pragma once
+
+#include <screens/MainPage.h>

@@ -1,0 +1,2 @@
+// A test of the model that reaches the application.
+#include "app/NB800ControlPanelDlg.h"
