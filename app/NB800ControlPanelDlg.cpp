@@ -19,7 +19,6 @@
 #include "app/TerminationRequests.h"
 #include "app/crash/CrashHandler.h"
 #include "device/Binding.h"
-#include "model/PageNumber.h"
 #include "ui/CError.h"
 #include "ui/CTitle.h"
 #include "ui/SkinPictures.h"
@@ -87,7 +86,7 @@ bool CNB800ControlPanelDlg::InitialiseDialog() {
     AddSystemMenuEntries(*m_systemMenu);
     setWindowIcon(m_hIcon);
     m_state.m_pressedHit = 0;
-    m_state.m_page = PageNumber::kMain;
+    m_state.m_page = PageId::Main();
     CreateChannelSliders();
 
     m_state.m_libBound = 0;
@@ -110,8 +109,7 @@ bool CNB800ControlPanelDlg::InitialiseDialog() {
 }
 
 void CNB800ControlPanelDlg::CreateChannelSliders() {
-    m_channelSliders.CreateChannelSliders(
-        [this](int column) { m_pages.Main().ApplySliderIntensity(column); });
+    m_pages.Main().CreateSliders();
 }
 
 int CNB800ControlPanelDlg::BindDeviceLibrary() {

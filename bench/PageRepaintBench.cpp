@@ -12,7 +12,7 @@
 #include "app/NB800ControlPanelDlg.h"
 #include "bench/CopyMultiple.h"
 #include "model/ChannelName.h"
-#include "model/PageNumber.h"
+#include "model/PageId.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ Panel& ThePanel() {
     return panel;
 }
 
-void Repaint(benchmark::State& state, uint16_t page) {
+void Repaint(benchmark::State& state, PageId page) {
     CNB800ControlPanelDlg& window = ThePanel().window;
     window.State().m_page = page;
     window.Dispatcher().RedrawPage();  // the pictures decoded before measuring
@@ -73,11 +73,11 @@ void Repaint(benchmark::State& state, uint16_t page) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Repaint, MainPage, PageNumber::kMain);
-BENCHMARK_CAPTURE(Repaint, TriggerPage, PageNumber::Trigger(2));
-BENCHMARK_CAPTURE(Repaint, GroupingPage, PageNumber::Grouping(2));
-BENCHMARK_CAPTURE(Repaint, AlarmsPage, PageNumber::kAlarms);
-BENCHMARK_CAPTURE(Repaint, MaintenancePage, PageNumber::kMaintenance);
+BENCHMARK_CAPTURE(Repaint, MainPage, PageId::Main());
+BENCHMARK_CAPTURE(Repaint, TriggerPage, PageId::Trigger(2));
+BENCHMARK_CAPTURE(Repaint, GroupingPage, PageId::Grouping(2));
+BENCHMARK_CAPTURE(Repaint, AlarmsPage, PageId::Alarms());
+BENCHMARK_CAPTURE(Repaint, MaintenancePage, PageId::Maintenance());
 
 int main(int argc, char** argv) {
     return bench::RunBenchmarks(argc, argv);

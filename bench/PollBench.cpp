@@ -24,7 +24,7 @@
 #include "app/NB800ControlPanelDlg.h"
 #include "bench/CopyMultiple.h"
 #include "model/ChannelName.h"
-#include "model/PageNumber.h"
+#include "model/PageId.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ public:
             m_window->OnTimer();
         }
         if (State().m_unitIndex[0] == kFreeSlot || State().m_startupCountdown != 0 ||
-            State().m_page != PageNumber::kMain) {
+            State().m_page != PageId::Main()) {
             std::fprintf(stderr, "the simulated unit did not connect\n");
             std::exit(1);
         }

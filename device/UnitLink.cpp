@@ -309,7 +309,6 @@ void UnitLink::CountDownStartup() {
 
 void UnitLink::ApplyChanges() {
     const UnitChanges changes = DetectChanges(m_state);
-    MarkShown(m_state, changes);
     if (changes.Any()) {
         m_host.UnitChanged(changes);
     }

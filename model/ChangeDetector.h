@@ -1,44 +1,45 @@
 // The change detector: after each status or intensity read of slot 0 it compares what the
-// unit reports with what the pages last showed, and says what must be redrawn. Which changes
-// count depends on the page: the on/off switches, intensities and names show on the main page
-// only, the channel status also on the alarms page; the unit status shows on every page.
+// unit reports with what the pages last showed, and says what changed, in the unit's words:
+// channel c's status, intensity or name, the unit status. Which page shows what, and so what
+// is drawn and taken over as shown, is the page's own business (its ApplyUnitChanges).
 #pragma once
 
 #include <array>
 
 #include "model/PanelState.h"
 
-struct ColumnChanges {
-    bool switchChanged = false;  // redraw the on/off switch
-    bool switchOn = false;       // ...in its on look
-    bool intensityChanged = false;
-    bool nameChanged = false;
+struct ChannelChanges {
+    bool status = false;
+    bool intensity = false;  // a reading of at most 1000 the pages have not shown
+    bool name = false;
 
-    bool operator==(const ColumnChanges&) const = default;
+    bool operator==(const ChannelChanges&) const = default;
 };
 
 struct UnitChanges {
-    std::array<ColumnChanges, kColumnCount> columns{};  // by display column
-    bool unitStatusChanged = false;                     // the status indicators
-    bool alarmTilesChanged = false;                     // the alarms page's tiles
+    std::array<ChannelChanges, kColumnCount> channels{};  // by channel
+    bool unitStatus = false;
 
     bool Any() const;
+    bool AnyChannelStatus() const;
     bool operator==(const UnitChanges&) const = default;
 };
 
-// What must be redrawn on the page now shown. Reads slot 0's current and shown records, its
-// unit status and the one last shown; changes nothing. An intensity above 1000 is never
-// acted on.
+// What slot 0's current records and unit status hold that the shown ones do not; changes
+// nothing. An intensity above 1000 is never a change.
 UnitChanges DetectChanges(const PanelState& state);
 
 // A shown intensity that no reading equals: nothing of the channel's intensity is on the page.
 inline constexpr uint16_t kIntensityNotShown = 0xFFFF;
 
 // After the read at connect nothing of the unit's intensities has been shown yet: the next
-// change detection acts on every column, a channel at 0 included (its readout "0.0%", its
-// slider at the bottom).
+// change detection reports every channel, one at 0 included (its readout "0.0%", its slider at
+// the bottom).
 void ForgetShownIntensities(PanelState& state);
 
-// Takes over into the shown records what the detected changes act on; what the page now
-// shown does not show stays as it was, so that it is acted on once it shows.
-void MarkShown(PanelState& state, const UnitChanges& changes);
+// What a page takes over as shown once it has drawn it; what it does not show stays as it
+// was, so that it is reported again and acted on once a page shows it.
+void MarkStatusShown(PanelState& state, int channel);
+void MarkIntensityShown(PanelState& state, int channel);
+void MarkNameShown(PanelState& state, int channel);
+void MarkUnitStatusShown(PanelState& state);

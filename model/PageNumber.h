@@ -1,11 +1,13 @@
-// The pages of the panel by number. The numbers are those the pages and the click protocol
-// have always used: 1 the main page, 2 + k the trigger page with display column k selected,
-// 9 the alarms page, 10 the maintenance page, 12 + k the grouping page with column k selected.
+// The pages' numbers as the click protocol has always counted them: 1 the main page, 2 + k the
+// trigger page with display column k selected, 9 the alarms page, 10 the maintenance page,
+// 12 + k the grouping page with column k selected. The panel names pages by PageId; the
+// numbers remain for what names a page from outside (a command line) and for comparisons with
+// the recorded numbers.
 #pragma once
 
 #include <cstdint>
 
-enum class PageKind { None, Main, Trigger, Alarms, Maintenance, Grouping };
+#include "model/PageId.h"
 
 namespace PageNumber {
 
@@ -23,35 +25,43 @@ constexpr uint16_t Grouping(int column) {
     return static_cast<uint16_t>(kFirstGrouping + column);
 }
 
-constexpr PageKind KindOf(uint16_t page) {
-    if (page == kMain) {
-        return PageKind::Main;
+// The page a number names; kind None for a number without a page.
+constexpr PageId PageOf(uint16_t number) {
+    if (number == kMain) {
+        return PageId::Main();
     }
-    if (page >= kFirstTrigger && page < kFirstTrigger + kVariants) {
-        return PageKind::Trigger;
+    if (number >= kFirstTrigger && number < kFirstTrigger + kVariants) {
+        return PageId::Trigger(number - kFirstTrigger);
     }
-    if (page == kAlarms) {
-        return PageKind::Alarms;
+    if (number == kAlarms) {
+        return PageId::Alarms();
     }
-    if (page == kMaintenance) {
-        return PageKind::Maintenance;
+    if (number == kMaintenance) {
+        return PageId::Maintenance();
     }
-    if (page >= kFirstGrouping && page < kFirstGrouping + kVariants) {
-        return PageKind::Grouping;
+    if (number >= kFirstGrouping && number < kFirstGrouping + kVariants) {
+        return PageId::Grouping(number - kFirstGrouping);
     }
-    return PageKind::None;
+    return {PageKind::None, 0};
 }
 
-// The display column a trigger or grouping page has selected; 0 on any other page.
-constexpr int SelectedColumn(uint16_t page) {
-    switch (KindOf(page)) {
+// The number of a page; 0 for none.
+constexpr uint16_t Of(PageId page) {
+    switch (page.kind) {
+        case PageKind::Main:
+            return kMain;
         case PageKind::Trigger:
-            return page - kFirstTrigger;
+            return Trigger(page.column);
+        case PageKind::Alarms:
+            return kAlarms;
+        case PageKind::Maintenance:
+            return kMaintenance;
         case PageKind::Grouping:
-            return page - kFirstGrouping;
-        default:
-            return 0;
+            return Grouping(page.column);
+        case PageKind::None:
+            break;
     }
+    return 0;
 }
 
 }  // namespace PageNumber

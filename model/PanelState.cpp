@@ -38,7 +38,7 @@ void PanelState::InitialiseValues() {
         record.reserved8[4] = 0;  // the byte at offset 12
     }
     m_displayOrder = {0, 1, 2, 3, 4, 5};
-    m_page = 1;
+    m_page = PageId::Main();
     m_pressedHit = 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "model/ChannelRecord.h"
+#include "model/PageId.h"
 
 inline constexpr int kUnitSlotCount = 10;
 inline constexpr int kColumnCount = 6;
@@ -42,7 +43,7 @@ struct PanelState {
     uint8_t m_groupingEnabled = 0;
 
     // Pages and input.
-    uint16_t m_page = 1;
+    PageId m_page = PageId::Main();
     uint16_t m_pressedHit = 0;
 
     // Counters and device bookkeeping.

@@ -77,7 +77,11 @@ void AlarmsPage::DrawTileStates() {
 }
 
 void AlarmsPage::ApplyUnitChanges(const UnitChanges& changes) {
-    if (changes.alarmTilesChanged) {
+    // The tiles show every channel's status and the unit status.
+    if (changes.AnyChannelStatus() || changes.unitStatus) {
+        for (int channel = 0; channel < kColumnCount; ++channel) {
+            MarkStatusShown(State(), channel);
+        }
         DrawTileStates();
     }
     PanelPage::ApplyUnitChanges(changes);

@@ -5,11 +5,11 @@
 #include <array>
 #include <utility>
 
-#include "model/PageNumber.h"
 #include "screens/NumberEntry.h"
 #include "screens/StatusBar.h"
 #include "screens/WideColumnFrame.h"
 #include "screens/WideColumnLayout.h"
+#include "screens/WideColumnNavigation.h"
 #include "screens/WideColumnText.h"
 
 using namespace widecolumns;
@@ -84,9 +84,9 @@ constexpr std::array<HitElement, kGroupingPageHitCount> BuildGroupingPageHits(in
     return hits;
 }
 
-constexpr std::array<std::array<HitElement, kGroupingPageHitCount>, PageNumber::kVariants>
-    kGroupingPageHits{BuildGroupingPageHits(0), BuildGroupingPageHits(1), BuildGroupingPageHits(2),
-                      BuildGroupingPageHits(3), BuildGroupingPageHits(4), BuildGroupingPageHits(5)};
+constexpr std::array<std::array<HitElement, kGroupingPageHitCount>, kColumnCount> kGroupingPageHits{
+    BuildGroupingPageHits(0), BuildGroupingPageHits(1), BuildGroupingPageHits(2),
+    BuildGroupingPageHits(3), BuildGroupingPageHits(4), BuildGroupingPageHits(5)};
 
 }  // namespace
 
@@ -101,7 +101,7 @@ HitTable GroupingPage::Hits() const {
 }
 
 int GroupingPage::Selected() const {
-    return PageNumber::SelectedColumn(State().m_page);
+    return State().m_page.column;
 }
 
 void GroupingPage::DrawOwnLook(uint16_t hit, ElementLook look) {
@@ -160,26 +160,15 @@ void GroupingPage::RefreshGroups(int selected) {
 // only while the unit is active; otherwise the panel's table changes alone.
 
 void GroupingPage::Release(uint16_t hit) {
-    const int selected = Selected();
-    if (hit >= kFirstHeader && hit < kFirstHeader + kColumnCount) {
-        OpenPage(PageNumber::Grouping(hit - kFirstHeader));
+    // TTL/Trigger does not read the tables: they are the panel's own, read from the unit only
+    // on the way from the main page.
+    if (const auto target = widecolumns::NavigationTarget(
+            State().m_page, {kFirstHeader, kReturn, kTriggerButton, kMaintenance, kAlarms}, hit)) {
+        OpenPage(*target);
         return;
     }
+    const int selected = Selected();
     switch (hit) {
-        case kReturn:
-            OpenPage(PageNumber::kMain);
-            break;
-        case kTriggerButton:
-            // The tables are the panel's own; they are read from the unit only on the way
-            // from the main page.
-            OpenPage(PageNumber::Trigger(selected));
-            break;
-        case kMaintenance:
-            OpenPage(PageNumber::kMaintenance);
-            break;
-        case kAlarms:
-            OpenPage(PageNumber::kAlarms);
-            break;
         case kClearGrouping:
             // Sent even when the channel was in no group.
             StoreGroup(selected, 0);

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "model/ChannelName.h"
-#include "model/PageNumber.h"
 #include "screens/IntensitySteps.h"
 #include "screens/NumberEntry.h"
 #include "screens/StatusBar.h"
@@ -83,14 +82,14 @@ constexpr std::array<ButtonLabel, 5> kBarLabels{{
 // shows the unit's trigger and grouping data, read afresh.
 struct PageButton {
     uint16_t hitId;
-    uint16_t page;
+    PageId page;
     bool readsTriggerData;
 };
 constexpr std::array<PageButton, 4> kPageButtons{{
-    {kGrouping, PageNumber::Grouping(0), false},
-    {kTtlTrigger, PageNumber::Trigger(0), true},
-    {kMaintenance, PageNumber::kMaintenance, false},
-    {kAlarms, PageNumber::kAlarms, false},
+    {kGrouping, PageId::Grouping(0), false},
+    {kTtlTrigger, PageId::Trigger(0), true},
+    {kMaintenance, PageId::Maintenance(), false},
+    {kAlarms, PageId::Alarms(), false},
 }};
 
 // ---- Hit table -------------------------------------------------------------------------------
@@ -176,16 +175,20 @@ void MainPage::AfterRestore(uint16_t hit) {
 }
 
 void MainPage::ApplyUnitChanges(const UnitChanges& changes) {
-    for (int column = 0; column < kColumnCount; ++column) {
-        const ColumnChanges& change = changes.columns[static_cast<size_t>(column)];
-        if (change.switchChanged) {
-            DrawOnOffSwitch(HitId(column, kOnOffSwitch),
-                            change.switchOn ? SwitchLook::On : SwitchLook::Off);
+    for (int channel = 0; channel < kColumnCount; ++channel) {
+        const ChannelChanges& change = changes.channels[static_cast<size_t>(channel)];
+        const int column = State().ColumnOf(channel);
+        if (change.status) {
+            MarkStatusShown(State(), channel);
+            const bool on = (State().Channel(channel).status & ChannelStatus::LedOn) != 0;
+            DrawOnOffSwitch(HitId(column, kOnOffSwitch), on ? SwitchLook::On : SwitchLook::Off);
         }
-        if (change.intensityChanged) {
+        if (change.intensity) {
+            MarkIntensityShown(State(), channel);
             IntensityChanged(KeepSlider::No, column);
         }
-        if (change.nameChanged) {
+        if (change.name) {
+            MarkNameShown(State(), channel);
             RedrawChannelName(column);
         }
     }
@@ -325,6 +328,14 @@ void MainPage::HandleMainPageRelease(uint16_t hitId) {
         }
     }
     State().m_pressedHit = kNoHit;
+}
+
+void MainPage::Leave() {
+    m_context.sliders.Show(false);
+}
+
+void MainPage::CreateSliders() {
+    m_context.sliders.CreateChannelSliders([this](int column) { ApplySliderIntensity(column); });
 }
 
 void MainPage::ApplySliderIntensity(int column) {

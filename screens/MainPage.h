@@ -25,6 +25,12 @@ public:
     void AfterRestore(uint16_t hit) override;
     void Release(uint16_t hit) override { HandleMainPageRelease(hit); }
     void ApplyUnitChanges(const UnitChanges& changes) override;
+    // The sliders are the main page's own: they hide when another page shows.
+    void Leave() override;
+
+    // Creates the six sliders, each wired to ApplySliderIntensity; they show when the page is
+    // drawn.
+    void CreateSliders();
 
     // Drawing.
     void DrawMainPage();

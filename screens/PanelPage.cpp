@@ -3,13 +3,12 @@
 #include "screens/StatusBar.h"
 
 void PanelPage::ApplyUnitChanges(const UnitChanges& changes) {
-    if (changes.unitStatusChanged) {
-        DrawStatusIndicators(m_context.canvas, m_context.state);
+    if (changes.unitStatus) {
+        MarkUnitStatusShown(State());
+        DrawStatusIndicators(m_context.canvas, State());
     }
 }
 
-void PanelPage::OpenPage(uint16_t page) {
-    m_context.state.m_page = page;
-    m_context.sliders.Show(false);
-    m_context.dispatcher.RedrawPage();
+void PanelPage::OpenPage(PageId page) {
+    m_context.dispatcher.OpenPage(page);
 }

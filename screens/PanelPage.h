@@ -15,8 +15,8 @@ public:
     void ApplyUnitChanges(const UnitChanges& changes) override;
 
 protected:
-    // Shows page `page` at once: the sliders hide (the main page shows them again when drawn).
-    void OpenPage(uint16_t page);
+    // Shows `page` at once.
+    void OpenPage(PageId page);
 
     PanelState& State() { return m_context.state; }
     const PanelState& State() const { return m_context.state; }

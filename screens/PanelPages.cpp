@@ -1,7 +1,5 @@
 #include "screens/PanelPages.h"
 
-#include "model/PageNumber.h"
-
 PanelPages::PanelPages(PageContext& context)
     : m_main(context),
       m_trigger(context),
@@ -9,8 +7,8 @@ PanelPages::PanelPages(PageContext& context)
       m_alarms(context),
       m_maintenance(context) {}
 
-Page* PanelPages::PageFor(uint16_t page) {
-    switch (PageNumber::KindOf(page)) {
+Page* PanelPages::PageFor(PageId page) {
+    switch (page.kind) {
         case PageKind::Main:
             return &m_main;
         case PageKind::Trigger:

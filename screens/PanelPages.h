@@ -1,4 +1,4 @@
-// The panel's pages by number: the page object that draws and acts for each page number.
+// The panel's pages: the page object that draws and acts for each page.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@ class PanelPages final : public PageDirectory {
 public:
     explicit PanelPages(PageContext& context);
 
-    Page* PageFor(uint16_t page) override;
+    Page* PageFor(PageId page) override;
     MainPage& Main() { return m_main; }
     TriggerPage& Trigger() { return m_trigger; }
     GroupingPage& Grouping() { return m_grouping; }

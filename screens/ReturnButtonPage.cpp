@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "model/PageNumber.h"
-
 namespace {
 
 constexpr uint16_t kReturnButton = 0;
@@ -22,7 +20,7 @@ HitTable ReturnButtonPage::ReturnButtonHitTable() {
 void ReturnButtonPage::Release(uint16_t hit) {
     // The click protocol has put the normal picture back already.
     if (hit == kReturnButton) {
-        OpenPage(PageNumber::kMain);
+        OpenPage(PageId::Main());
     }
 }
 

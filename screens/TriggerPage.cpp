@@ -5,10 +5,10 @@
 #include <array>
 #include <utility>
 
-#include "model/PageNumber.h"
 #include "screens/StatusBar.h"
 #include "screens/WideColumnFrame.h"
 #include "screens/WideColumnLayout.h"
+#include "screens/WideColumnNavigation.h"
 
 using namespace widecolumns;
 
@@ -75,9 +75,9 @@ constexpr std::array<HitElement, kTriggerPageHitCount> BuildTriggerPageHits(int 
     return hits;
 }
 
-constexpr std::array<std::array<HitElement, kTriggerPageHitCount>, PageNumber::kVariants>
-    kTriggerPageHits{BuildTriggerPageHits(0), BuildTriggerPageHits(1), BuildTriggerPageHits(2),
-                     BuildTriggerPageHits(3), BuildTriggerPageHits(4), BuildTriggerPageHits(5)};
+constexpr std::array<std::array<HitElement, kTriggerPageHitCount>, kColumnCount> kTriggerPageHits{
+    BuildTriggerPageHits(0), BuildTriggerPageHits(1), BuildTriggerPageHits(2),
+    BuildTriggerPageHits(3), BuildTriggerPageHits(4), BuildTriggerPageHits(5)};
 
 }  // namespace
 
@@ -92,7 +92,7 @@ HitTable TriggerPage::Hits() const {
 }
 
 int TriggerPage::Selected() const {
-    return PageNumber::SelectedColumn(State().m_page);
+    return State().m_page.column;
 }
 
 // ---- Drawing ---------------------------------------------------------------------------------
@@ -119,25 +119,14 @@ void TriggerPage::DrawTriggerPage() {
 // ---- Actions ---------------------------------------------------------------------------------
 
 void TriggerPage::Release(uint16_t hit) {
-    const int selected = Selected();
-    if (hit >= kFirstHeader && hit < kFirstHeader + kColumnCount) {
-        // The selected column's own header draws the page again.
-        OpenPage(PageNumber::Trigger(hit - kFirstHeader));
+    // The selected column's own header draws the page again.
+    if (const auto target = widecolumns::NavigationTarget(
+            State().m_page, {kFirstHeader, kReturn, kGroupingButton, kMaintenance, kAlarms}, hit)) {
+        OpenPage(*target);
         return;
     }
+    const int selected = Selected();
     switch (hit) {
-        case kReturn:
-            OpenPage(PageNumber::kMain);
-            break;
-        case kGroupingButton:
-            OpenPage(PageNumber::Grouping(selected));
-            break;
-        case kMaintenance:
-            OpenPage(PageNumber::kMaintenance);
-            break;
-        case kAlarms:
-            OpenPage(PageNumber::kAlarms);
-            break;
         case kClearTrigger:
             m_editor.ClearSequence(selected);
             break;

@@ -34,13 +34,18 @@ public:
     // button-up inside the window.
     virtual void Release(uint16_t hit) = 0;
 
-    // What the poll found changed while this page shows.
+    // What the poll found changed in the unit while this page shows: the page draws what it
+    // shows of it and takes that over as shown (MarkStatusShown and the like).
     virtual void ApplyUnitChanges(const UnitChanges& changes) = 0;
+
+    // Another page is about to show: what the page keeps besides the surface (a child
+    // window, say) goes away.
+    virtual void Leave() {}
 };
 
-// The page object that shows a page number; nullptr for a number without a page.
+// The page object that shows a page; nullptr for none.
 class PageDirectory {
 public:
     virtual ~PageDirectory() = default;
-    virtual Page* PageFor(uint16_t page) = 0;
+    virtual Page* PageFor(PageId page) = 0;
 };

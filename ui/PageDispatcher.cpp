@@ -10,6 +10,14 @@ void PageDispatcher::RedrawPage() {
     }
 }
 
+void PageDispatcher::OpenPage(PageId page) {
+    if (Page* leaving = CurrentPage(); leaving != nullptr) {
+        leaving->Leave();
+    }
+    m_state.m_page = page;
+    RedrawPage();
+}
+
 void PageDispatcher::DrawLook(Page& page, const HitElement& element, uint16_t hit,
                               ElementLook look) {
     if (element.ownLook) {

@@ -15,6 +15,8 @@ public:
 
     // Draws the current page completely.
     void RedrawPage();
+    // Shows `page` at once: the page shown leaves, the new one is drawn.
+    void OpenPage(PageId page);
     void OnLButtonDown(int x, int y);
     void OnLButtonUp();
     // Hands the poll's findings to the page shown.

@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    QList<std::pair<uint16_t, QString>> shots;
+    QList<std::pair<PageId, QString>> shots;
     QList<std::pair<PopupKind, QString>> popups;
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
@@ -79,12 +80,13 @@ int main(int argc, char** argv) {
         }
         bool number = false;
         const uint page = equals > 0 ? what.toUInt(&number) : 0;
-        if (!number || PageNumber::KindOf(static_cast<uint16_t>(page)) == PageKind::None ||
+        if (!number || page > UINT16_MAX ||
+            PageNumber::PageOf(static_cast<uint16_t>(page)).kind == PageKind::None ||
             equals + 1 >= argument.size()) {
             std::fprintf(stderr, "%s: not PAGE=OUTPUT.png: %s\n", argv[0], argv[i]);
             return 2;
         }
-        shots.append({static_cast<uint16_t>(page), argument.mid(equals + 1)});
+        shots.append({PageNumber::PageOf(static_cast<uint16_t>(page)), argument.mid(equals + 1)});
     }
     if (shots.isEmpty() && popups.isEmpty()) {
         std::fprintf(stderr, "usage: %s PAGE=OUTPUT.png...\n", argv[0]);
@@ -123,9 +125,7 @@ int main(int argc, char** argv) {
     WaitFor([] { return false; }, 1200);
     bool saved = true;
     for (const auto& [page, output] : shots) {
-        panel.State().m_page = page;
-        panel.Sliders().Show(false);
-        panel.Dispatcher().RedrawPage();
+        panel.Dispatcher().OpenPage(page);
         saved = panel.grab().save(output) && saved;
     }
     for (const auto& [kind, output] : popups) {

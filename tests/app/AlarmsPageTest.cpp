@@ -48,7 +48,7 @@ protected:
         // status has been shown and only the test's own changes follow.
         Poll();
         page.Click(mainpage::kAlarmsPoint);
-        EXPECT_EQ(panel().State().m_page, PageNumber::kAlarms);
+        EXPECT_EQ(panel().State().m_page, PageId::Alarms());
     }
 
     CNB800ControlPanelDlg& panel() { return *page.panel; }
@@ -185,13 +185,13 @@ INSTANTIATE_TEST_SUITE_P(Bits, AlarmsPageRedraw, testing::Values(0x40, 0x20, 0x0
 TEST_F(AlarmsPage, OtherPagesLeaveTheTilesAloneAndTheyShowTheStatusOnReturn) {
     // On the maintenance page the tiles are not drawn, whatever changes; back on the alarms
     // page they show the status as it is.
-    panel().State().m_page = PageNumber::kMaintenance;
+    panel().State().m_page = PageId::Maintenance();
     panel().Dispatcher().RedrawPage();
     const QImage maintenance = surface().copy();
     page.h.unit.status[1] = 0xE0;
     Poll();
     EXPECT_TRUE(SamePixels(surface(), maintenance, QRect(0, 30, 955, 394)));
-    panel().State().m_page = PageNumber::kAlarms;
+    panel().State().m_page = PageId::Alarms();
     panel().Dispatcher().RedrawPage();
     EXPECT_TRUE(TilesLit({1}));
 }

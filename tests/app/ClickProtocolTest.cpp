@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "model/PageNumber.h"
 #include "screens/PanelPages.h"
 #include "tests/app/PanelUnderTest.h"
 
@@ -64,11 +65,12 @@ private:
 // Pages 3 and 4 show the test table, page 9 none; every other number has no page.
 class TestPages final : public PageDirectory {
 public:
-    Page* PageFor(uint16_t page) override {
-        switch (page) {
+    Page* PageFor(PageId page) override {
+        const uint16_t number = PageNumber::Of(page);
+        switch (number) {
             case 3:
             case 4:
-                m_table.m_number = page;
+                m_table.m_number = number;
                 return &m_table;
             case 9:
                 return &m_noTable;
@@ -87,7 +89,7 @@ class RecordingMainPage final : public PageDirectory {
 public:
     explicit RecordingMainPage(CNB800ControlPanelDlg& panel)
         : m_page(1, MainPage::MainPageHitTable(), &panel.Pages().Main()) {}
-    Page* PageFor(uint16_t page) override { return page == 1 ? &m_page : nullptr; }
+    Page* PageFor(PageId page) override { return page == PageId::Main() ? &m_page : nullptr; }
 
 private:
     RecordingPage m_page;
@@ -98,7 +100,7 @@ protected:
     ClickProtocol() {
         journal = {};
         panel.Dispatcher().UsePages(testPages);
-        panel.State().m_page = 3;
+        panel.State().m_page = PageNumber::PageOf(3);
         panel.Drawing().DrawPageBackground();
     }
     const QImage& Surface() const { return panel.Drawing().WindowSurface().Image(); }
@@ -129,7 +131,7 @@ protected:
     RecordingMainPage mainPage{panel};
     void ShowMainPage() {
         panel.Dispatcher().UsePages(mainPage);
-        panel.State().m_page = 1;
+        panel.State().m_page = PageId::Main();
     }
 };
 
@@ -220,7 +222,7 @@ TEST_F(ClickProtocol, OnlyTheLeftButtonClicks) {
 }
 
 TEST_F(ClickProtocol, PageWithoutTableRecordsNothingButStillGetsItsRelease) {
-    panel.State().m_page = 9;
+    panel.State().m_page = PageId::Alarms();
     panel.Dispatcher().OnLButtonDown(30, 30);
     EXPECT_EQ(panel.State().m_pressedHit, kNoHit);
     panel.Dispatcher().OnLButtonUp();
@@ -228,7 +230,7 @@ TEST_F(ClickProtocol, PageWithoutTableRecordsNothingButStillGetsItsRelease) {
 }
 
 TEST_F(ClickProtocol, UnknownPageNeitherHitsNorActsNorDraws) {
-    panel.State().m_page = 8;
+    panel.State().m_page = PageNumber::PageOf(8);
     const QImage before = Surface();
     panel.Dispatcher().OnLButtonDown(30, 30);
     panel.Dispatcher().OnLButtonUp();
@@ -241,7 +243,7 @@ TEST_F(ClickProtocol, UnknownPageNeitherHitsNorActsNorDraws) {
 
 TEST_F(ClickProtocol, RedrawPageDrawsThePageOfTheCurrentNumber) {
     for (int page : {3, 4, 9, 5, 1}) {
-        panel.State().m_page = static_cast<uint16_t>(page);
+        panel.State().m_page = PageNumber::PageOf(static_cast<uint16_t>(page));
         panel.Dispatcher().RedrawPage();
     }
     EXPECT_EQ(journal.drawnPages, (std::vector<uint16_t>{3, 4, 9}));
@@ -261,9 +263,9 @@ TEST_F(ClickProtocol, EveryPageNumberOfThePanelHasItsPage) {
     for (uint16_t page = 0; page <= 20; ++page) {
         const bool exists = page == 1 || (page >= 2 && page <= 7) || page == 9 || page == 10 ||
                             (page >= 12 && page <= 17);
-        EXPECT_EQ(pages.PageFor(page) != nullptr, exists) << "page " << page;
+        EXPECT_EQ(pages.PageFor(PageNumber::PageOf(page)) != nullptr, exists) << "page " << page;
     }
-    EXPECT_EQ(pages.PageFor(1), &pages.Main());
+    EXPECT_EQ(pages.PageFor(PageId::Main()), &pages.Main());
     EXPECT_EQ(pages.Main().Hits().data(), MainPage::MainPageHitTable().data());
 }
 

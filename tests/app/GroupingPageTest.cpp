@@ -24,7 +24,7 @@ class GroupingPanel {
 public:
     explicit GroupingPanel(int column, std::array<uint8_t, 6> groups) : m_column(column) {
         page.panel->State().m_channelGroup = groups;
-        widepages::Show(page, PageNumber::Grouping(column));
+        widepages::Show(page, PageId::Grouping(column));
         page.h.unit.ClearCalls();
     }
     PanelState& State() { return page.panel->State(); }
@@ -130,7 +130,7 @@ TEST_P(GroupControls, KeepZeroToFourAndSendAllFourRows) {
     EXPECT_EQ(grouping.page.Sent(), c.sent ? RowsWithChannel4In(c.after) : Calls{});
     // Groups are recorded nowhere.
     EXPECT_TRUE(TemporarySettings::StoredEntries().isEmpty());
-    EXPECT_EQ(grouping.State().m_page, PageNumber::Grouping(2));
+    EXPECT_EQ(grouping.State().m_page, PageId::Grouping(2));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -30,7 +30,7 @@ TEST(PanelStart, InitialisationBindsGivesTheStateItsValuesAndStartsMinimised) {
     PanelHarness h;
     CNB800ControlPanelDlg& panel = h.Start();
     EXPECT_EQ(panel.State().m_libBound, 1);
-    EXPECT_EQ(panel.State().m_page, 1);
+    EXPECT_EQ(panel.State().m_page, PageId::Main());
     EXPECT_EQ(panel.State().m_pressedHit, 0);
     EXPECT_EQ(panel.State().m_unitIndex[0], kFreeSlot);
     EXPECT_EQ(panel.State().Channel(3).intensity, 1000);

@@ -71,7 +71,7 @@ class OnOffSwitch : public testing::TestWithParam<SwitchCase> {};
 TEST_P(OnOffSwitch, SendsSixFlagsInChannelOrderOrRefuses) {
     const SwitchCase& c = GetParam();
     MainPageHarness page;
-    page.panel->State().m_page = 1;
+    page.panel->State().m_page = PageId::Main();
     page.panel->Dispatcher().RedrawPage();
     ChannelRecord& channel = page.ChannelOfColumn(kColumn);
     channel.status = c.status;
@@ -455,7 +455,7 @@ TEST_P(PageButtons, OpenTheirPageAndHideTheSliders) {
 
     page.Click(c.at);
 
-    EXPECT_EQ(page.panel->State().m_page, c.page);
+    EXPECT_EQ(PageNumber::Of(page.panel->State().m_page), c.page);
     EXPECT_EQ(page.Sent(), c.sent);
     for (int column = 0; column < kColumnCount; ++column) {
         EXPECT_TRUE(page.panel->Sliders().Slider(column)->isHidden()) << column;
@@ -513,7 +513,7 @@ TEST(ReleaseOutsideTheWindow, RunsNoAction) {
         EXPECT_EQ(page.Sent(), before);
         EXPECT_TRUE(page.h.messages.shown.empty());
         EXPECT_FALSE(page.panel->HasEnded());
-        EXPECT_EQ(page.panel->State().m_page, 1);
+        EXPECT_EQ(page.panel->State().m_page, PageId::Main());
         EXPECT_EQ(page.panel->Drawing().WindowSurface().Image(), pressed);
         // The next press inside the window records its own hit.
         QTest::mousePress(page.panel, Qt::LeftButton, {}, QPoint(250, 348));
@@ -527,7 +527,7 @@ TEST(EmptyArea, ReleaseDoesNothing) {
     const Calls before = page.Sent();
     page.Click(QPoint(250, 348));  // between the switches and the bottom bar
     EXPECT_EQ(page.Sent(), before);
-    EXPECT_EQ(page.panel->State().m_page, 1);
+    EXPECT_EQ(page.panel->State().m_page, PageId::Main());
     EXPECT_EQ(page.panel->State().m_pressedHit, kNoHit);
 }
 

@@ -293,9 +293,9 @@ TEST_F(MainPageDrawing, SlidersStandAtTheirChannelsIntensity) {
 
 TEST_F(MainPageDrawing, SlidersHideOffThePage) {
     panel().Pages().Main().DrawMainPage();
-    panel().State().m_page = 10;
+    panel().State().m_page = PageId::Maintenance();
     panel().Sliders().Show(false);
-    panel().State().m_page = 1;
+    panel().State().m_page = PageId::Main();
     panel().Dispatcher().RedrawPage();
     for (int column = 0; column < kColumnCount; ++column) {
         EXPECT_FALSE(panel().Sliders().Slider(column)->isHidden()) << column;

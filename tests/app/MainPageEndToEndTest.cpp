@@ -65,7 +65,7 @@ TEST(MainPageEndToEnd, SwitchStepAndRenameReachTheUnitAndSurviveARestart) {
         // Away from the main page the unit's knob changes the intensity without it being
         // stored, so the next start has to bring the stored value back.
         QTest::mouseClick(run.panel.get(), Qt::LeftButton, Qt::NoModifier, QPoint(714, 384));
-        ASSERT_EQ(run.panel->State().m_page, 10);
+        ASSERT_EQ(run.panel->State().m_page, PageId::Maintenance());
         unit.Tool({QStringLiteral("intensity"), QString::number(kChannel), QStringLiteral("777")});
         ASSERT_TRUE(WaitFor([&] { return run.Record().intensity == 777; }));
 

@@ -19,7 +19,7 @@ protected:
         // One status read on the main page first: the unit's status has been shown.
         page.h.Ticks(kPollReload);
         page.Click(mainpage::kMaintenancePoint);
-        EXPECT_EQ(panel().State().m_page, PageNumber::kMaintenance);
+        EXPECT_EQ(panel().State().m_page, PageId::Maintenance());
     }
 
     CNB800ControlPanelDlg& panel() { return *page.panel; }

@@ -14,11 +14,11 @@ using pagetest::SamePixels;
 
 const QRect kButtonArea(17, 359, 342, 51);
 
-class ReturnButton : public testing::TestWithParam<uint16_t> {
+class ReturnButton : public testing::TestWithParam<PageId> {
 protected:
     ReturnButton() {
-        page.Click(GetParam() == PageNumber::kAlarms ? mainpage::kAlarmsPoint
-                                                     : mainpage::kMaintenancePoint);
+        page.Click(GetParam() == PageId::Alarms() ? mainpage::kAlarmsPoint
+                                                  : mainpage::kMaintenancePoint);
         EXPECT_EQ(panel().State().m_page, GetParam());
     }
 
@@ -58,7 +58,7 @@ TEST_P(ReturnButton, PressShowsThePressedButtonAndReleaseOpensTheMainPage) {
 
     // Let go far from the button: the main page all the same.
     panel().Dispatcher().OnLButtonUp();
-    EXPECT_EQ(panel().State().m_page, PageNumber::kMain);
+    EXPECT_EQ(panel().State().m_page, PageId::Main());
     PageReference exitButton;
     exitButton.Picture(271, 7, 353, 166, 64)
         .Text(95, 374, QStringLiteral("EXIT"), pagetest::kLabelColour, panel().Drawing().Font20());
@@ -81,10 +81,9 @@ TEST_P(ReturnButton, PressElsewhereDrawsNothingAndItsReleaseStaysOnThePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ReturnButton,
-                         testing::Values(PageNumber::kAlarms, PageNumber::kMaintenance),
-                         [](const testing::TestParamInfo<uint16_t>& testCase) {
-                             return testCase.param == PageNumber::kAlarms ? "Alarms"
-                                                                          : "Maintenance";
+                         testing::Values(PageId::Alarms(), PageId::Maintenance()),
+                         [](const testing::TestParamInfo<PageId>& testCase) {
+                             return testCase.param == PageId::Alarms() ? "Alarms" : "Maintenance";
                          });
 
 }  // namespace

@@ -105,7 +105,8 @@ public:
     bool MainPageShown() {
         return WaitFor([this] {
             return panel->State().m_unitIndex[0] == 0 && panel->State().m_startupCountdown == 0 &&
-                   panel->State().m_page == 1 && !panel->Drawing().WindowSurface().Stale();
+                   panel->State().m_page == PageId::Main() &&
+                   !panel->Drawing().WindowSurface().Stale();
         });
     }
 

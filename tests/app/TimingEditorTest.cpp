@@ -44,7 +44,7 @@ public:
         for (size_t channel = 0; channel < 6; ++channel) {
             state.m_channels[0][channel].triggerOn = static_cast<uint16_t>(100 + channel);
         }
-        widepages::Show(page, PageNumber::Trigger(kColumn));
+        widepages::Show(page, PageId::Trigger(kColumn));
         page.h.unit.ClearCalls();
     }
     PanelState& State() { return page.panel->State(); }
@@ -109,7 +109,7 @@ TEST_P(Edits, KeepTheLimitsSendTheWholeTableAndRecordIt) {
     // Only the edited channel's entry changed.
     EXPECT_EQ(trigger.State().m_ttlTimeout[0], 10);
     EXPECT_EQ(trigger.State().m_ttlSequence[5], 5);
-    EXPECT_EQ(trigger.State().m_page, PageNumber::Trigger(kColumn));
+    EXPECT_EQ(trigger.State().m_page, PageId::Trigger(kColumn));
 }
 
 constexpr Table kT = Table::Timeouts;

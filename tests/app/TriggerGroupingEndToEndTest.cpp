@@ -52,11 +52,11 @@ bool GroupingOn(SimulatedUnit& unit) {
 void Select(PanelRun& run, int channel) {
     const PanelState& state = run.panel->State();
     const int column = state.ColumnOf(channel);
-    run.Click(widepages::HeaderPoint(column, PageNumber::SelectedColumn(state.m_page)));
-    ASSERT_EQ(PageNumber::SelectedColumn(state.m_page), column);
+    run.Click(widepages::HeaderPoint(column, state.m_page.column));
+    ASSERT_EQ(state.m_page.column, column);
 }
 QPoint At(PanelRun& run, Control control) {
-    return PanelPoint(control, PageNumber::SelectedColumn(run.panel->State().m_page));
+    return PanelPoint(control, run.panel->State().m_page.column);
 }
 
 bool SwitchShows(PanelRun& run, uint16_t picture) {
@@ -77,7 +77,7 @@ TEST(TriggerAndGroupingEndToEnd, TheUnitFollowsEveryEditAndKeepsItAcrossARestart
         ASSERT_EQ(Sequence(unit), Numbers(6, 0));
 
         run.Click(mainpage::kTriggerPoint);
-        ASSERT_EQ(run.panel->State().m_page, PageNumber::Trigger(0));
+        ASSERT_EQ(run.panel->State().m_page, PageId::Trigger(0));
 
         // Channel 2: second in the sequence, a 45-minute time-out typed after two steps up.
         Select(run, 2);
@@ -107,7 +107,7 @@ TEST(TriggerAndGroupingEndToEnd, TheUnitFollowsEveryEditAndKeepsItAcrossARestart
 
         // Grouping: channels 1 to 5 in group 2 by the arrows and the box, channel 6 in group 1.
         run.Click(widepages::kOtherPagePoint);
-        ASSERT_EQ(PageNumber::KindOf(run.panel->State().m_page), PageKind::Grouping);
+        ASSERT_EQ(run.panel->State().m_page.kind, PageKind::Grouping);
         for (const int channel : {0, 1, 2}) {
             Select(run, channel);
             run.Click(At(run, Control::FirstUp));

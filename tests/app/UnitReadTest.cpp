@@ -151,7 +151,7 @@ TEST_F(UnitRead, StatusChangesWaitWhileAnotherPageShowsAndAreTakenOnTheMainPage)
     TickUntil("GetUnitStatus(0)");
     EXPECT_EQ(h.panel->State().m_channelsShown[0][3].status, 0x60);
 
-    h.panel->State().m_page = 2;  // a trigger page
+    h.panel->State().m_page = PageId::Trigger(0);  // a trigger page
     h.unit.status[3] = 0x61;
     h.unit.unitStatus = 0x000A;
     TickUntil("GetUnitStatus(0)");
@@ -159,14 +159,14 @@ TEST_F(UnitRead, StatusChangesWaitWhileAnotherPageShowsAndAreTakenOnTheMainPage)
     EXPECT_EQ(h.panel->State().m_channelsShown[0][3].status, 0x60);
     EXPECT_EQ(h.panel->State().m_unitStatusShown[0], 0x000A);  // the unit status on any page
 
-    h.panel->State().m_page = 1;
+    h.panel->State().m_page = PageId::Main();
     TickUntil("GetUnitStatus(0)");
     EXPECT_EQ(h.panel->State().m_channelsShown[0][3].status, 0x61);
 }
 
 TEST_F(UnitRead, StatusChangesAreTakenOnTheAlarmsPage) {
     StartConnected();
-    h.panel->State().m_page = 9;
+    h.panel->State().m_page = PageId::Alarms();
     h.unit.status[0] = 0x70;
     TickUntil("GetUnitStatus(0)");
     EXPECT_EQ(h.panel->State().m_channelsShown[0][0].status, 0x70);
@@ -175,16 +175,57 @@ TEST_F(UnitRead, StatusChangesAreTakenOnTheAlarmsPage) {
 TEST_F(UnitRead, IntensityAndNameChangesWaitForTheMainPage) {
     h.unit.SetName(0, "Lib");
     StartConnected();
-    h.panel->State().m_page = 10;
+    h.panel->State().m_page = PageId::Maintenance();
     h.unit.intensity[0] = 900;
     TickUntil("GetIntensityLevel(0)");
     EXPECT_EQ(h.panel->State().m_channelsShown[0][0].intensity, kIntensityNotShown);
     EXPECT_EQ(ChannelNameText(h.panel->State().m_channelsShown[0][0]), QString());
-    h.panel->State().m_page = 1;
+    h.panel->State().m_page = PageId::Main();
     TickUntil("GetIntensityLevel(0)");
     EXPECT_EQ(h.panel->State().m_channelsShown[0][0].intensity, 900);
     EXPECT_EQ(ChannelNameText(h.panel->State().m_channelsShown[0][0]), QStringLiteral("Lib"));
 }
+
+// What each page takes over as shown of a poll that changed everything of channel 3: what the
+// page does not show stays to be acted on once a page shows it; the unit status shows on
+// every page.
+struct TakeOverCase {
+    const char* name;
+    PageId page;
+    bool status, intensity, channelName;
+};
+
+class PageTakeOver : public UnitRead, public ::testing::WithParamInterface<TakeOverCase> {};
+
+TEST_P(PageTakeOver, ThePageShownTakesOverWhatItDraws) {
+    const TakeOverCase& c = GetParam();
+    h.unit.SetName(3, "Lib");
+    StartConnected();
+    PanelState& state = h.panel->State();
+    const ChannelRecord before = state.m_channelsShown[0][3];
+    state.m_page = c.page;
+    h.unit.status[3] = 0x61;
+    h.unit.intensity[3] = 900;
+    h.unit.unitStatus = 0x000A;
+    TickUntil("GetUnitStatus(0)");
+    TickUntil("GetIntensityLevel(0)");
+
+    const ChannelRecord& shown = state.m_channelsShown[0][3];
+    EXPECT_EQ(shown.status, c.status ? 0x61 : before.status);
+    EXPECT_EQ(shown.intensity, c.intensity ? 900 : before.intensity);
+    EXPECT_EQ(ChannelNameText(shown),
+              c.channelName ? QStringLiteral("Lib") : ChannelNameText(before));
+    EXPECT_EQ(state.m_unitStatusShown[0], 0x000A);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageTakeOver,
+    ::testing::Values(TakeOverCase{"Main", PageId::Main(), true, true, true},
+                      TakeOverCase{"Alarms", PageId::Alarms(), true, false, false},
+                      TakeOverCase{"Trigger", PageId::Trigger(2), false, false, false},
+                      TakeOverCase{"Grouping", PageId::Grouping(5), false, false, false},
+                      TakeOverCase{"Maintenance", PageId::Maintenance(), false, false, false}),
+    [](const ::testing::TestParamInfo<TakeOverCase>& param) { return param.param.name; });
 
 TEST_F(UnitRead, GarbageTheUnitWritesIntoTheRecordsStaysInsideThem) {
     h.unit.SetName(0, "Plain");

@@ -22,7 +22,7 @@ const Calls kTablesRead{"DeviceActive(0)",    "GetGrouping(0,1,6)", "GetGrouping
 
 struct NavigationCase {
     const char* name;
-    uint16_t from;
+    uint16_t from;  // page numbers
     QPoint at;
     uint16_t to;
     bool readsTables;
@@ -37,12 +37,12 @@ class Navigation : public testing::TestWithParam<NavigationCase> {};
 TEST_P(Navigation, OpensItsPageDrawnCompletely) {
     const NavigationCase& c = GetParam();
     MainPageHarness page;
-    widepages::Show(page, c.from);
+    widepages::Show(page, PageNumber::PageOf(c.from));
     page.h.unit.ClearCalls();
 
     page.Click(c.at);
 
-    EXPECT_EQ(page.panel->State().m_page, c.to);
+    EXPECT_EQ(PageNumber::Of(page.panel->State().m_page), c.to);
     EXPECT_EQ(page.Sent(), c.readsTables ? kTablesRead : Calls{});
     // What the click left on the surface is the whole page as a repaint draws it.
     const QImage shown = page.panel->Drawing().WindowSurface().Image().copy();
@@ -105,19 +105,19 @@ TEST(TriggerPageEntry, ShowsTheUnitsTablesOrWithoutAUnitThoseLoadedBefore) {
     page.h.unit.Detach(0);
     page.h.unit.ClearCalls();
     page.Click(mainpage::kTriggerPoint);
-    EXPECT_EQ(state.m_page, PageNumber::Trigger(0));
+    EXPECT_EQ(state.m_page, PageId::Trigger(0));
     EXPECT_EQ(page.Sent(), Calls{"DeviceActive(0)"});
     EXPECT_EQ(state.m_ttlSequence, (std::array<uint8_t, 6>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST(WideColumnPages, KeepTheirPressedHitAfterTheRelease) {
     MainPageHarness page;
-    widepages::Show(page, PageNumber::Trigger(2));
+    widepages::Show(page, PageId::Trigger(2));
     page.Click(widepages::PanelPoint(widepages::Control::SecondUp, 2));
     EXPECT_EQ(page.panel->State().m_pressedHit, 13);
     page.Click(QPoint(600, 300));
     EXPECT_EQ(page.panel->State().m_pressedHit, kNoHit);
-    widepages::Show(page, PageNumber::Grouping(2));
+    widepages::Show(page, PageId::Grouping(2));
     page.Click(widepages::kGroupingSwitchPoint);
     EXPECT_EQ(page.panel->State().m_pressedHit, 16);
 }

@@ -98,7 +98,7 @@ std::vector<Expected> LitStatusIndicators() {
 
 class TriggerDrawing : public WideColumnDrawing, public testing::WithParamInterface<Variant> {
 protected:
-    void Draw() { widepages::Show(page, PageNumber::Trigger(GetParam().selected)); }
+    void Draw() { widepages::Show(page, PageId::Trigger(GetParam().selected)); }
 };
 
 TEST_P(TriggerDrawing, ColumnsNamesAndBothValuesInFullForm) {
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, TriggerDrawing, testing::Values(kFirstSelecte
 
 class GroupingDrawing : public WideColumnDrawing, public testing::WithParamInterface<Variant> {
 protected:
-    void Draw() { widepages::Show(page, PageNumber::Grouping(GetParam().selected)); }
+    void Draw() { widepages::Show(page, PageId::Grouping(GetParam().selected)); }
 };
 
 TEST_P(GroupingDrawing, ColumnsNamesAndGroupNumbers) {
@@ -359,7 +359,7 @@ class PressedLooks : public WideColumnDrawing, public testing::WithParamInterfac
 
 TEST_P(PressedLooks, DrawnOnButtonDownAndRestoredOnButtonUp) {
     const LookCase& c = GetParam();
-    widepages::Show(page, c.page);
+    widepages::Show(page, PageNumber::PageOf(c.page));
     page.panel->Dispatcher().OnLButtonDown(c.at.x(), c.at.y());
     EXPECT_TRUE(check.Shows(c.pressed));
     if (c.released) {

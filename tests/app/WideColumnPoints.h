@@ -49,9 +49,9 @@ inline const QPoint kMaintenancePoint{714, 384};
 inline const QPoint kAlarmsPoint{875, 384};
 inline const QPoint kGroupingSwitchPoint{880, 131};
 
-// Shows page `number` as a page button would.
-inline void Show(mainpage::MainPageHarness& page, uint16_t number) {
-    page.panel->State().m_page = number;
+// Shows `shown` as a page button would.
+inline void Show(mainpage::MainPageHarness& page, PageId shown) {
+    page.panel->State().m_page = shown;
     page.panel->Dispatcher().RedrawPage();
 }
 

@@ -1,34 +1,29 @@
-// The change detector as a table: what the unit reports against what was shown, on each kind
-// of page, gives what must be redrawn and what is taken over as shown.
+// The change detector as a table: what the unit reports against what was shown gives, in the
+// unit's words, what changed; each Mark* takes over exactly its own item.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 
 #include "model/ChangeDetector.h"
 #include "model/ChannelName.h"
-#include "model/PageNumber.h"
 
 namespace {
 
 constexpr uint16_t kOn = ChannelStatus::LedOn | ChannelStatus::Available;
 constexpr uint16_t kOff = ChannelStatus::Available;
+constexpr int kChannel = 3;  // shown in column 1: changes are reported by channel
 
-// One channel (channel 3, shown in column 1) changes; everything else stays as shown.
+// One channel changes; everything else stays as shown.
 struct ChangeCase {
     const char* name;
-    uint16_t page;
     uint16_t statusShown, statusNow;
     uint16_t intensityShown, intensityNow;
     const char* nameShown;
     const char* nameNow;
     uint16_t unitShown, unitNow;
-    ColumnChanges column;  // expected for column 1
-    bool unitStatusChanged;
-    bool alarmTilesChanged;
-    // Taken over as shown afterwards.
-    uint16_t statusAfter, intensityAfter;
-    const char* nameAfter;
-    uint16_t unitAfter;
+    ChannelChanges channel;  // expected for kChannel
+    bool unitStatus;
 };
 void PrintTo(const ChangeCase& c, std::ostream* os) {
     *os << c.name;
@@ -36,47 +31,23 @@ void PrintTo(const ChangeCase& c, std::ostream* os) {
 
 // clang-format off
 const ChangeCase kCases[] = {
-    // name, page, status shown/now, intensity shown/now, name shown/now, unit status shown/now,
-    //   column changes, unit status changed, alarm tiles changed, shown afterwards
-    {"NothingChanged", PageNumber::kMain, kOn, kOn, 500, 500, "A", "A", 2, 2,
-     {}, false, false, kOn, 500, "A", 2},
-    {"SwitchOnMainPage", PageNumber::kMain, kOff, kOn, 500, 500, "A", "A", 2, 2,
-     {true, true, false, false}, false, false, kOn, 500, "A", 2},
-    {"SwitchOffMainPage", PageNumber::kMain, kOn, kOff, 500, 500, "A", "A", 2, 2,
-     {true, false, false, false}, false, false, kOff, 500, "A", 2},
-    {"StatusOnAlarmsPageRedrawsTiles", PageNumber::kAlarms, kOn, kOn | 0x80, 500, 500, "A", "A", 2, 2,
-     {}, false, true, kOn | 0x80, 500, "A", 2},
-    {"StatusOnTriggerPageWaits", PageNumber::Trigger(2), kOff, kOn, 500, 500, "A", "A", 2, 2,
-     {}, false, false, kOff, 500, "A", 2},
-    {"StatusOnGroupingPageWaits", PageNumber::Grouping(0), kOff, kOn, 500, 500, "A", "A", 2, 2,
-     {}, false, false, kOff, 500, "A", 2},
-    {"IntensityOnMainPage", PageNumber::kMain, kOn, kOn, 500, 505, "A", "A", 2, 2,
-     {false, false, true, false}, false, false, kOn, 505, "A", 2},
-    {"IntensityOf1000", PageNumber::kMain, kOn, kOn, 500, 1000, "A", "A", 2, 2,
-     {false, false, true, false}, false, false, kOn, 1000, "A", 2},
-    {"IntensityAbove1000IsNeverActedOn", PageNumber::kMain, kOn, kOn, 500, 1001, "A", "A", 2, 2,
-     {}, false, false, kOn, 500, "A", 2},
-    {"IntensityElsewhereWaits", PageNumber::kMaintenance, kOn, kOn, 500, 505, "A", "A", 2, 2,
-     {}, false, false, kOn, 500, "A", 2},
-    {"NameOnMainPage", PageNumber::kMain, kOn, kOn, 500, 500, "A", "B", 2, 2,
-     {false, false, false, true}, false, false, kOn, 500, "B", 2},
-    {"NameElsewhereWaits", PageNumber::kAlarms, kOn, kOn, 500, 500, "A", "B", 2, 2,
-     {}, false, false, kOn, 500, "A", 2},
-    {"UnitStatusOnEveryPage", PageNumber::Trigger(4), kOn, kOn, 500, 500, "A", "A", 2, 0,
-     {}, true, false, kOn, 500, "A", 0},
-    {"UnitStatusOnAlarmsPageAlsoRedrawsTiles", PageNumber::kAlarms, kOn, kOn, 500, 500, "A", "A", 2, 0x1002,
-     {}, true, true, kOn, 500, "A", 0x1002},
-    {"EverythingAtOnce", PageNumber::kMain, kOff, kOn, 0, 1000, "", "Blue", 0, 0x4B,
-     {true, true, true, true}, true, false, kOn, 1000, "Blue", 0x4B},
+    // name, status shown/now, intensity shown/now, name shown/now, unit status shown/now,
+    //   channel changes (status, intensity, name), unit status changed
+    {"NothingChanged", kOn, kOn, 500, 500, "A", "A", 2, 2, {}, false},
+    {"SwitchedOn", kOff, kOn, 500, 500, "A", "A", 2, 2, {true, false, false}, false},
+    {"AlarmBit", kOn, kOn | 0x80, 500, 500, "A", "A", 2, 2, {true, false, false}, false},
+    {"Intensity", kOn, kOn, 500, 505, "A", "A", 2, 2, {false, true, false}, false},
+    {"IntensityOf1000", kOn, kOn, 500, 1000, "A", "A", 2, 2, {false, true, false}, false},
+    {"IntensityAbove1000IsNoChange", kOn, kOn, 500, 1001, "A", "A", 2, 2, {}, false},
+    {"IntensityNotShownYet", kOn, kOn, kIntensityNotShown, 0, "A", "A", 2, 2, {false, true, false}, false},
+    {"Name", kOn, kOn, 500, 500, "A", "B", 2, 2, {false, false, true}, false},
+    {"UnitStatus", kOn, kOn, 500, 500, "A", "A", 2, 0, {}, true},
+    {"EverythingAtOnce", kOff, kOn, 0, 1000, "", "Blue", 0, 0x4B, {true, true, true}, true},
 };
 // clang-format on
 
-class ChangeDetector : public ::testing::TestWithParam<ChangeCase> {};
-
-TEST_P(ChangeDetector, ReportsWhatThePageShowsAndTakesOnlyThatOver) {
-    const ChangeCase& c = GetParam();
+PanelState StateWith(const ChangeCase& c) {
     PanelState state;
-    state.m_page = c.page;
     state.m_displayOrder = {0, 3, 1, 2, 4, 5};
     for (int channel = 0; channel < kColumnCount; ++channel) {
         for (ChannelRecord* record : {&state.m_channels[0][static_cast<size_t>(channel)],
@@ -86,8 +57,8 @@ TEST_P(ChangeDetector, ReportsWhatThePageShowsAndTakesOnlyThatOver) {
             SetChannelName(*record, QStringLiteral("Same"));
         }
     }
-    ChannelRecord& now = state.m_channels[0][3];
-    ChannelRecord& shown = state.m_channelsShown[0][3];
+    ChannelRecord& now = state.m_channels[0][kChannel];
+    ChannelRecord& shown = state.m_channelsShown[0][kChannel];
     now.status = c.statusNow;
     shown.status = c.statusShown;
     now.intensity = c.intensityNow;
@@ -96,21 +67,45 @@ TEST_P(ChangeDetector, ReportsWhatThePageShowsAndTakesOnlyThatOver) {
     SetChannelName(shown, QString::fromLatin1(c.nameShown));
     state.m_unitStatus[0] = c.unitNow;
     state.m_unitStatusShown[0] = c.unitShown;
+    return state;
+}
 
-    const UnitChanges changes = DetectChanges(state);
-    UnitChanges expected;
-    expected.columns[1] = c.column;
-    expected.unitStatusChanged = c.unitStatusChanged;
-    expected.alarmTilesChanged = c.alarmTilesChanged;
-    EXPECT_EQ(changes, expected);
-    EXPECT_EQ(changes.Any(), expected != UnitChanges{});
+class ChangeDetector : public ::testing::TestWithParam<ChangeCase> {};
 
-    MarkShown(state, changes);
-    EXPECT_EQ(shown.status, c.statusAfter);
-    EXPECT_EQ(shown.intensity, c.intensityAfter);
-    EXPECT_EQ(ChannelNameText(shown), QString::fromLatin1(c.nameAfter));
-    EXPECT_EQ(state.m_unitStatusShown[0], c.unitAfter);
-    // A second look finds nothing more to do.
+TEST_P(ChangeDetector, ReportsWhatChangedByChannelWhateverThePage) {
+    const ChangeCase& c = GetParam();
+    for (const PageId page : {PageId::Main(), PageId::Trigger(4), PageId::Alarms()}) {
+        PanelState state = StateWith(c);
+        state.m_page = page;
+        UnitChanges expected;
+        expected.channels[kChannel] = c.channel;
+        expected.unitStatus = c.unitStatus;
+        const UnitChanges changes = DetectChanges(state);
+        EXPECT_EQ(changes, expected);
+        EXPECT_EQ(changes.Any(), expected != UnitChanges{});
+        EXPECT_EQ(changes.AnyChannelStatus(), c.channel.status);
+    }
+}
+
+TEST_P(ChangeDetector, EachItemIsTakenOverAloneAndThenNoLongerReported) {
+    const ChangeCase& c = GetParam();
+    PanelState state = StateWith(c);
+    const ChannelRecord shownBefore = state.m_channelsShown[0][kChannel];
+
+    MarkStatusShown(state, kChannel);
+    UnitChanges changes = DetectChanges(state);
+    EXPECT_FALSE(changes.channels[kChannel].status);
+    EXPECT_EQ(changes.channels[kChannel].intensity, c.channel.intensity);
+    EXPECT_EQ(changes.channels[kChannel].name, c.channel.name);
+    EXPECT_EQ(state.m_channelsShown[0][kChannel].intensity, shownBefore.intensity);
+
+    MarkIntensityShown(state, kChannel);
+    MarkNameShown(state, kChannel);
+    changes = DetectChanges(state);
+    EXPECT_EQ(changes.channels[kChannel], ChannelChanges{});
+    EXPECT_EQ(changes.unitStatus, c.unitStatus);
+
+    MarkUnitStatusShown(state);
     EXPECT_FALSE(DetectChanges(state).Any());
 }
 
@@ -122,7 +117,21 @@ TEST(ChangeDetectorName, NamesAreComparedAsTheRecordWouldHoldThem) {
     PanelState state;
     std::memcpy(state.m_channels[0][0].name, "Verylongname", 13);
     SetChannelName(state.m_channelsShown[0][0], QStringLiteral("Verylong"));
-    EXPECT_FALSE(DetectChanges(state).columns[0].nameChanged);
+    EXPECT_FALSE(DetectChanges(state).channels[0].name);
+}
+
+TEST(ChangeDetectorForget, EveryIntensityIsReportedAfterTheReadAtConnect) {
+    PanelState state;
+    for (int channel = 0; channel < kColumnCount; ++channel) {
+        state.m_channels[0][static_cast<size_t>(channel)].intensity =
+            static_cast<uint16_t>(channel * 100);
+    }
+    state.m_channelsShown[0] = state.m_channels[0];
+    ForgetShownIntensities(state);
+    const UnitChanges changes = DetectChanges(state);
+    for (int channel = 0; channel < kColumnCount; ++channel) {
+        EXPECT_TRUE(changes.channels[static_cast<size_t>(channel)].intensity) << channel;
+    }
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST(PanelStateInitialValues, SetExactlyTheFieldsTheStartNeeds) {
     state.m_unitStatus.fill(0x55);
     state.m_softwareVersion.fill({1, 2, 3});
     state.m_displayOrder = {5, 4, 3, 2, 1, 0};
-    state.m_page = 9;
+    state.m_page = PageId::Alarms();
     state.m_pressedHit = 77;
 
     state.InitialiseValues();
@@ -142,7 +142,7 @@ TEST(PanelStateInitialValues, SetExactlyTheFieldsTheStartNeeds) {
         }
     }
     EXPECT_EQ(state.m_displayOrder, (std::array<uint8_t, 6>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(state.m_page, 1);
+    EXPECT_EQ(state.m_page, PageId::Main());
     EXPECT_EQ(state.m_pressedHit, 0);
 }
 

@@ -247,7 +247,7 @@ void SoakRun::PutFileBack() {
 void SoakRun::Tick() {
     CNB800ControlPanelDlg& panel = m_life->Panel();
     PanelState& state = panel.State();
-    const bool onMainPage = state.m_page == PageNumber::kMain;
+    const bool onMainPage = state.m_page == PageId::Main();
     std::array<uint16_t, kColumnCount> shownBefore{};
     for (size_t c = 0; c < shownBefore.size(); ++c) {
         shownBefore[c] = state.m_channelsShown[0][c].intensity;
@@ -256,7 +256,7 @@ void SoakRun::Tick() {
     panel.OnTimer();
     ++m_life->ticks;
     FlushPendingWrites();
-    if (m_life->Ended() || !onMainPage || state.m_page != PageNumber::kMain) {
+    if (m_life->Ended() || !onMainPage || state.m_page != PageId::Main()) {
         return;
     }
     // The main page stores an intensity of an available channel that the poll found changed
@@ -344,7 +344,7 @@ void SoakRun::UserAction() {
         return;
     }
     const uint64_t kind = Pick(20);
-    if (kind < 2 && m_life->Panel().State().m_page == PageNumber::kMain) {
+    if (kind < 2 && m_life->Panel().State().m_page == PageId::Main()) {
         MoveSlider();
     } else if (kind < 4) {
         // Anywhere in the window, on an element or not.
@@ -354,8 +354,7 @@ void SoakRun::UserAction() {
         const HitTable hits = page->Hits();
         std::vector<uint16_t> ids;
         for (size_t id = 0; id < hits.size(); ++id) {
-            const bool exit =
-                m_life->Panel().State().m_page == PageNumber::kMain && id == kMainExit;
+            const bool exit = m_life->Panel().State().m_page == PageId::Main() && id == kMainExit;
             if (hits[id].hit.right > hits[id].hit.left && !exit) {
                 ids.push_back(static_cast<uint16_t>(id));
             }
@@ -379,12 +378,12 @@ void SoakRun::PressElement(uint16_t hit) {
 void SoakRun::PressAt(int x, int y, bool release) {
     CNB800ControlPanelDlg& panel = m_life->Panel();
     PanelState& state = panel.State();
-    const uint16_t page = state.m_page;
+    const PageId page = state.m_page;
     const uint16_t hit = FindHit(panel.Dispatcher().CurrentPage()->Hits(), x, y);
     Note("press at " + std::to_string(x) + "," + std::to_string(y) + " on page " +
-         std::to_string(page) + " (hit " + std::to_string(hit) + ")" +
+         std::to_string(PageNumber::Of(page)) + " (hit " + std::to_string(hit) + ")" +
          (release ? "" : ", let go outside the window"));
-    const bool mainColumn = page == PageNumber::kMain && hit < kColumnCount * kPartsPerColumn;
+    const bool mainColumn = page == PageId::Main() && hit < kColumnCount * kPartsPerColumn;
     const int column = hit / kPartsPerColumn;
     const uint16_t part = hit % kPartsPerColumn;
     const uint8_t channel = mainColumn ? state.ChannelAt(column) : 0;
@@ -519,11 +518,11 @@ void SoakRun::ClearInjectedFailures() {
 }
 
 bool SoakRun::ReachMainPage() {
-    for (int attempt = 0; attempt < 3 && m_life->Panel().State().m_page != PageNumber::kMain;
+    for (int attempt = 0; attempt < 3 && m_life->Panel().State().m_page != PageId::Main();
          ++attempt) {
         PressElement(kReturnButton);
     }
-    return m_life->Panel().State().m_page == PageNumber::kMain;
+    return m_life->Panel().State().m_page == PageId::Main();
 }
 
 void SoakRun::FinalChecks() {

@@ -117,7 +117,7 @@ public:
 // No page for any number: painting draws nothing and clicks act on nothing.
 class NoPages final : public PageDirectory {
 public:
-    Page* PageFor(uint16_t) override { return nullptr; }
+    Page* PageFor(PageId) override { return nullptr; }
 };
 
 // True when every pixel of `rect` on `image` equals the picture's pixel at the same offset
