@@ -89,12 +89,10 @@ bool CNB800ControlPanelDlg::InitialiseDialog() {
     m_state.m_page = PageId::Main();
     CreateChannelSliders();
 
-    m_state.m_libBound = 0;
     if (BindDeviceLibrary() == 0) {
         RequestClose();
         return true;
     }
-    m_state.m_libBound = 1;
     m_state.InitialiseValues();
     m_productVersion = QStringLiteral(NB800_PRODUCT_VERSION);
     m_pollTimer.start();
@@ -126,8 +124,6 @@ int CNB800ControlPanelDlg::BindDeviceLibrary() {
         return 0;
     }
     m_unit.Bind(outcome.library);
-    m_state.m_prevDeviceCount = 0;
-    m_state.m_deviceCount = 0;
     return 1;
 }
 
@@ -391,7 +387,7 @@ void CNB800ControlPanelDlg::closeEvent(QCloseEvent* event) {
 
     m_canvas.ReleaseSkinFonts();
     HandGroupingBack();
-    if (m_state.m_libBound == 1) {
+    if (m_unit.Bound()) {
         const MessageAnswer answer = ShowMessage(
             QStringLiteral("Would you like to save settings on exit?"),
             QStringLiteral("Save Settings?"), MessageButtons::YesNo, MessageIcon::Question);
@@ -429,7 +425,7 @@ void CNB800ControlPanelDlg::PutInOrderBeforeTermination() {
 
 // The unit runs without grouping while the panel is open; the switch it had goes back to it.
 void CNB800ControlPanelDlg::HandGroupingBack() {
-    if (m_state.m_libBound == 1 && m_state.m_groupingEnabled != 0) {
+    if (m_unit.Bound() && m_state.m_groupingEnabled != 0) {
         m_unit.SendGroupingEnabled(m_state.m_groupingEnabled);
     }
 }

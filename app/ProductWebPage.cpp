@@ -10,10 +10,9 @@ constexpr qsizetype kLongestAddress = 2048;
 }  // namespace
 
 QString ProductWebPageAddress(SettingsStore& settings) {
-    const QString address =
-        settings.ReadText(QStringLiteral("Website"), QStringLiteral("Address"))
-            .value_or(QString())
-            .trimmed();
+    const QString address = settings.ReadText(QStringLiteral("Website"), QStringLiteral("Address"))
+                                .value_or(QString())
+                                .trimmed();
     return address.isEmpty() ? kDefaultProductWebPage : address;
 }
 

@@ -57,7 +57,7 @@ public:
         for (int tick = 0; tick < 2 * kPollReload + 1; ++tick) {
             m_window->OnTimer();
         }
-        if (State().m_unitIndex[0] == kFreeSlot || State().m_startupCountdown != 0 ||
+        if (State().m_unitIndex[0] == kFreeSlot || m_window->Unit().StartupCountdown() != 0 ||
             State().m_page != PageId::Main()) {
             std::fprintf(stderr, "the simulated unit did not connect\n");
             std::exit(1);
@@ -110,13 +110,15 @@ void WritePendingSettings() {
 void PollTick_NothingDue(benchmark::State& state) {
     ConnectedPanel& panel = ThePanel();
     MeasurePrepared(
-        state, [&] { panel.State().m_pollCountdown = 3; }, [&] { panel.Window().OnTimer(); });
+        state, [&] { panel.Window().Unit().SetPollCountdown(3); },
+        [&] { panel.Window().OnTimer(); });
 }
 
 void PollTick_StatusReadNoChange(benchmark::State& state) {
     ConnectedPanel& panel = ThePanel();
     MeasurePrepared(
-        state, [&] { panel.State().m_pollCountdown = 0; }, [&] { panel.Window().OnTimer(); });
+        state, [&] { panel.Window().Unit().SetPollCountdown(0); },
+        [&] { panel.Window().OnTimer(); });
 }
 
 // The status read finding every channel changed. The intensities it takes over go to the
@@ -140,7 +142,7 @@ void EveryChannelChanged(benchmark::State& state, bool written) {
                 SetChannelName(shown, QStringLiteral("shown"));
             }
             panelState.m_unitStatusShown[0] = panelState.m_unitStatus[0] ^ UnitStatus::LedOn;
-            panelState.m_pollCountdown = 0;
+            panel.Window().Unit().SetPollCountdown(0);
         },
         [&] {
             panel.Window().OnTimer();

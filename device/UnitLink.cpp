@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/ChannelName.h"
-#include "model/Grouping.h"
+#include "device/LibraryCalls.h"
+
+using librarycalls::ReadSixFields;
+using librarycalls::ReadStatus;
+using librarycalls::Succeeded;
 
 namespace {
 
@@ -14,10 +17,7 @@ constexpr int kConnectRetryPause = 100;
 constexpr int kPatientRetries = 5;
 constexpr int kSlowConnectPause = 5000;
 constexpr int kIdentityAttempts = 10;
-constexpr int kReadAttempts = 20;
-constexpr int kReadPause = 50;
 constexpr uint16_t kIntensityReadMark = 5;
-constexpr int kGroupRowSent = 4;  // SetGrouping's length, as the library's contract has it
 
 UserMessage DeviceNotFound() {
     return {QStringLiteral("NIMBO/NB800 Device Not Found, please connect and power on and "
@@ -25,48 +25,16 @@ UserMessage DeviceNotFound() {
             QStringLiteral("LUXA1 Not Found!")};
 }
 
-bool Succeeded(int32_t result) {
-    return result != 0;
-}
-
-// The six-channel reads take the address of one field of each channel's record, in channel
-// order; the status read also takes the unit status.
-int32_t ReadSixFields(nb800::fn::GetLEDHours* read, int32_t device, ChannelSet& channels,
-                      uint16_t ChannelRecord::*member) {
-    return read(device, &(channels[0].*member), &(channels[1].*member), &(channels[2].*member),
-                &(channels[3].*member), &(channels[4].*member), &(channels[5].*member));
-}
-
-int32_t ReadStatus(const DeviceLibrary& library, int32_t device, ChannelSet& channels,
-                   uint16_t& unitStatus) {
-    return library.GetUnitStatus(device, &channels[0].status, &channels[1].status,
-                                 &channels[2].status, &channels[3].status, &channels[4].status,
-                                 &channels[5].status, &unitStatus);
-}
-
-// The six intensities in channel order; a value above 1000 (one the unit reported) goes out
-// as 1000: the panel never sends more.
-int32_t SetSixIntensities(const DeviceLibrary& library, int32_t device,
-                          const ChannelSet& channels) {
-    auto at = [&](size_t channel) {
-        return std::min(channels[channel].intensity, kHighestIntensity);
-    };
-    return library.SetIntensityLevel(device, at(0), at(1), at(2), at(3), at(4), at(5));
-}
-
 }  // namespace
 
 UnitLink::UnitLink(PanelState& state, SettingsStore& settings, UnitLinkHost& host)
     : m_state(state), m_settings(settings), m_host(host) {}
 
-template <typename Call>
-bool UnitLink::WhileActive(Call call) {
-    const int32_t unit = Unit();
-    if (!Succeeded(m_library.DeviceActive(unit))) {
-        return false;
-    }
-    call(unit);
-    return true;
+void UnitLink::Bind(const DeviceLibrary& library) {
+    m_library = library;
+    m_bound = true;
+    m_prevDeviceCount = 0;
+    m_deviceCount = 0;
 }
 
 // ---- The poll ---------------------------------------------------------------------------------
@@ -78,10 +46,10 @@ void UnitLink::OnTimer() {
     m_inTimer = true;
 
     m_library.UpdateData();
-    m_state.m_deviceCount = static_cast<uint16_t>(m_library.GetNumDevicesConnected());
-    if (m_state.m_deviceCount != m_state.m_prevDeviceCount) {
+    m_deviceCount = static_cast<uint16_t>(m_library.GetNumDevicesConnected());
+    if (m_deviceCount != m_prevDeviceCount) {
         bool success = true;
-        if (m_state.m_deviceCount > m_state.m_prevDeviceCount) {
+        if (m_deviceCount > m_prevDeviceCount) {
             success = ScanForNewDevices();
         } else {
             FreeLostSlots();
@@ -90,7 +58,7 @@ void UnitLink::OnTimer() {
             }
         }
         if (success && !m_host.Ended()) {
-            m_state.m_prevDeviceCount = m_state.m_deviceCount;
+            m_prevDeviceCount = m_deviceCount;
         }
     }
     if (!m_host.Ended()) {
@@ -125,8 +93,8 @@ bool UnitLink::ScanForNewDevices() {
         if (m_host.Ended()) {
             return true;
         }
-        m_state.m_pollCountdown = kPollReload;
-        m_state.m_startupCountdown = 1;  // the start-up phase ends on this tick
+        m_pollCountdown = kPollReload;
+        m_startupCountdown = 1;  // the start-up phase ends on this tick
     }
     return true;
 }
@@ -167,99 +135,6 @@ bool UnitLink::ConnectDevice(size_t slot, int32_t device) {
     return success;
 }
 
-void UnitLink::ReadUnit() {
-    const int32_t unit = Unit();
-    ChannelSet& channels = m_state.m_channels[0];
-    auto readWithRetries = [&](auto read) {
-        for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-            m_library.UpdateData();
-            m_host.Pause(kReadPause);
-            if (Succeeded(read())) {
-                return true;
-            }
-        }
-        return false;
-    };
-    auto readSix = [&](nb800::fn::GetLEDHours* read, uint16_t ChannelRecord::*member) {
-        return readWithRetries([&] { return ReadSixFields(read, unit, channels, member); });
-    };
-
-    std::array<uint16_t, 3>& version = m_state.m_softwareVersion[0];
-    readWithRetries(
-        [&] { return m_library.GetSoftwareVersion(unit, &version[0], &version[1], &version[2]); });
-
-    readWithRetries([&] { return m_library.GetGroupingEnabled(unit, &m_state.m_groupingEnabled); });
-    if (m_state.m_groupingEnabled != 0) {
-        // The unit runs without grouping while the panel is open; closing sends it back.
-        readWithRetries([&] { return m_library.SetGroupingEnabled(unit, 0); });
-        uint8_t stillGrouped = 0;
-        const bool read =
-            readWithRetries([&] { return m_library.GetGroupingEnabled(unit, &stillGrouped); });
-        if (!read || stillGrouped != 0) {
-            m_host.CloseWithMessage(
-                {QStringLiteral("Unabled to Clear Grouping! Exiting Application!"),
-                 QStringLiteral("Error")},
-                false);
-            return;
-        }
-    }
-
-    readSix(m_library.GetLEDHours, &ChannelRecord::hours);
-    readSix(m_library.GetLEDWaveLength, &ChannelRecord::wavelength);
-    readSix(m_library.GetLEDType, &ChannelRecord::ledType);
-    readWithRetries([&] { return ReadStatus(m_library, unit, channels, m_state.m_unitStatus[0]); });
-    // Percent to tenths of a percent. Values already converted are not converted twice when
-    // the read fails; a minimum above 100 % is held at 100 %.
-    if (readSix(m_library.GetMinIntPercentage, &ChannelRecord::minIntensity)) {
-        for (ChannelRecord& record : channels) {
-            record.minIntensity =
-                static_cast<uint16_t>(std::min<int>(record.minIntensity * 10, kHighestIntensity));
-        }
-    }
-
-    m_state.ComputeDisplayOrder();
-
-    std::array<QString, kColumnCount> storedNames;
-    for (size_t channel = 0; channel < kColumnCount; ++channel) {
-        storedNames[channel] = m_settings.ReadName(channels[channel].wavelength);
-    }
-    const bool allNamesStored = std::none_of(storedNames.begin(), storedNames.end(),
-                                             [](const QString& name) { return name.isEmpty(); });
-    if (allNamesStored) {
-        for (size_t channel = 0; channel < kColumnCount; ++channel) {
-            SetChannelName(channels[channel], storedNames[channel]);
-        }
-    } else {
-        char libraryNames[kColumnCount][nb800::kLedNameBufferSize] = {};
-        const bool read = readWithRetries([&] {
-            return m_library.GetLEDName(unit, libraryNames[0], libraryNames[1], libraryNames[2],
-                                        libraryNames[3], libraryNames[4], libraryNames[5]);
-        });
-        for (size_t channel = 0; channel < kColumnCount; ++channel) {
-            if (!storedNames[channel].isEmpty()) {
-                SetChannelName(channels[channel], storedNames[channel]);
-            } else if (read) {
-                // A buffer filled to the end without a terminator is read up to its end.
-                const char* name = libraryNames[channel];
-                SetChannelName(channels[channel],
-                               QString::fromLatin1(name, static_cast<qsizetype>(strnlen(
-                                                             name, nb800::kLedNameBufferSize))));
-            }
-        }
-    }
-
-    ReadSixFields(m_library.GetIntensityLevel, unit, channels, &ChannelRecord::intensity);
-    for (ChannelRecord& record : channels) {
-        if (const std::optional<uint16_t> stored = m_settings.ReadIntensity(record.wavelength)) {
-            record.intensity = *stored;
-        }
-    }
-    SetSixIntensities(m_library, unit, channels);
-    ForgetShownIntensities(m_state);
-
-    LoadTriggerAndGroupingData();
-}
-
 void UnitLink::FreeLostSlots() {
     for (uint16_t& device : m_state.m_unitIndex) {
         if (!Succeeded(m_library.DeviceActive(device))) {
@@ -271,7 +146,7 @@ void UnitLink::FreeLostSlots() {
 void UnitLink::PollSlots() {
     // One countdown for all slots, counted once a tick: every attached unit has its status read
     // on the same tick and its intensities five ticks later, however many are attached.
-    const uint16_t due = m_state.m_pollCountdown;
+    const uint16_t due = m_pollCountdown;
     bool anyActive = false;
     for (size_t slot = 0; slot < kUnitSlotCount && !m_host.Ended(); ++slot) {
         const int32_t device = m_state.m_unitIndex[slot];
@@ -289,16 +164,16 @@ void UnitLink::PollSlots() {
         }
     }
     if (anyActive) {
-        m_state.m_pollCountdown = static_cast<uint16_t>((due == 0 ? kPollReload : due) - 1);
+        m_pollCountdown = static_cast<uint16_t>((due == 0 ? kPollReload : due) - 1);
     }
 }
 
 void UnitLink::CountDownStartup() {
-    if (m_state.m_startupCountdown == 0) {
+    if (m_startupCountdown == 0) {
         return;
     }
-    --m_state.m_startupCountdown;
-    if (m_state.m_startupCountdown != 0) {
+    --m_startupCountdown;
+    if (m_startupCountdown != 0) {
         return;
     }
     m_host.StartupEnded();
@@ -312,94 +187,4 @@ void UnitLink::ApplyChanges() {
     if (changes.Any()) {
         m_host.UnitChanged(changes);
     }
-}
-
-// ---- Page commands ----------------------------------------------------------------------------
-
-bool UnitLink::UnitActive() {
-    return Succeeded(m_library.DeviceActive(Unit()));
-}
-
-void UnitLink::SendIntensities() {
-    WhileActive([&](int32_t unit) { SetSixIntensities(m_library, unit, m_state.m_channels[0]); });
-}
-
-void UnitLink::SwitchOn(int channel) {
-    WhileActive([&](int32_t unit) {
-        std::array<uint8_t, kColumnCount> flags{};
-        flags[static_cast<size_t>(channel)] = 1;
-        m_library.TurnONLEDs(unit, flags[0], flags[1], flags[2], flags[3], flags[4], flags[5]);
-    });
-}
-
-void UnitLink::SwitchOff(int channel) {
-    WhileActive([&](int32_t unit) {
-        std::array<uint8_t, kColumnCount> flags{};
-        flags.fill(1);
-        flags[static_cast<size_t>(channel)] = 0;
-        m_library.TurnOFFLEDs(unit, flags[0], flags[1], flags[2], flags[3], flags[4], flags[5]);
-    });
-}
-
-void UnitLink::LoadTriggerAndGroupingData() {
-    WhileActive([&](int32_t unit) {
-        for (int group = 1; group <= kGroupCount; ++group) {
-            m_library.GetGrouping(unit, group,
-                                  m_state.m_groupMembers[static_cast<size_t>(group - 1)].data(),
-                                  kColumnCount);
-        }
-        ChannelGroupsFromMembers(m_state);
-        m_library.GetTTLSequencing(unit, m_state.m_ttlSequence.data(), kColumnCount);
-        m_library.GetTTLTimeout(unit, m_state.m_ttlTimeout.data(), kColumnCount);
-    });
-}
-
-void UnitLink::StoreTriggerData(TriggerData kind) {
-    WhileActive([&](int32_t unit) {
-        switch (kind) {
-            case TriggerData::Timeouts:
-                m_library.SetTTLTimeout(unit, m_state.m_ttlTimeout.data(), kColumnCount);
-                for (const ChannelRecord& record : m_state.m_channels[0]) {
-                    m_settings.WriteTriggerOn(record.wavelength, record.triggerOn);
-                }
-                break;
-            case TriggerData::TriggerOrder:
-                m_library.SetTTLSequencing(unit, m_state.m_ttlSequence.data(), kColumnCount);
-                for (int channel = 0; channel < kColumnCount; ++channel) {
-                    m_settings.WriteTriggerDelay(
-                        channel, m_state.m_ttlSequence[static_cast<size_t>(channel)]);
-                }
-                break;
-            case TriggerData::Groups:
-                GroupMembersFromChannelGroups(m_state);
-                for (int group = 1; group <= kGroupCount; ++group) {
-                    m_library.SetGrouping(
-                        unit, group, m_state.m_groupMembers[static_cast<size_t>(group - 1)].data(),
-                        kGroupRowSent);
-                }
-                break;
-        }
-    });
-}
-
-void UnitLink::SendTtlTimeouts() {
-    WhileActive([&](int32_t unit) {
-        m_library.SetTTLTimeout(unit, m_state.m_ttlTimeout.data(), kColumnCount);
-    });
-}
-
-void UnitLink::SendTtlSequencing() {
-    WhileActive([&](int32_t unit) {
-        m_library.SetTTLSequencing(unit, m_state.m_ttlSequence.data(), kColumnCount);
-    });
-}
-
-// ---- Closing ------------------------------------------------------------------------------------
-
-void UnitLink::SendGroupingEnabled(uint8_t enabled) {
-    m_library.SetGroupingEnabled(Unit(), enabled);
-}
-
-void UnitLink::SaveUserSettings() {
-    m_library.SaveUserSettings(Unit());
 }

@@ -12,8 +12,8 @@ public:
     // A pause of the connect and read retries, in milliseconds.
     virtual void Pause(int milliseconds) = 0;
 
-    // After each status or intensity read of slot 0: what the page now shown must redraw.
-    // The shown records have been brought up to date already.
+    // After each status or intensity read of slot 0 that found something the pages have not
+    // shown: what changed, for the page now shown to draw and take over.
     virtual void UnitChanged(const UnitChanges& changes) = 0;
 
     // The start-up phase is over: the title window goes, the main window is restored.

@@ -46,13 +46,6 @@ struct PanelState {
     PageId m_page = PageId::Main();
     uint16_t m_pressedHit = 0;
 
-    // Counters and device bookkeeping.
-    uint16_t m_pollCountdown = 0;
-    uint16_t m_startupCountdown = kStartupTicks;
-    uint16_t m_prevDeviceCount = 0;
-    uint16_t m_deviceCount = 0;
-    int m_libBound = 0;
-
     // The values dialog initialisation gives the state once the library is bound.
     void InitialiseValues();
 

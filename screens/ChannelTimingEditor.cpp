@@ -23,13 +23,15 @@ QString SequenceText(uint8_t sequence) {
 }  // namespace
 
 void ChannelTimingEditor::StoreTimeout(uint8_t channel, uint16_t timeout) {
-    State().m_ttlTimeout[channel] = timeout;
-    m_context.unit.StoreTriggerData(TriggerData::Timeouts);
+    TtlTimeouts timeouts = State().m_ttlTimeout;
+    timeouts[channel] = timeout;
+    m_context.unit.SetTtlTimeouts(timeouts, Recorded::InSettings);
 }
 
 void ChannelTimingEditor::StoreSequence(uint8_t channel, uint8_t sequence) {
-    State().m_ttlSequence[channel] = sequence;
-    m_context.unit.StoreTriggerData(TriggerData::TriggerOrder);
+    TtlSequence order = State().m_ttlSequence;
+    order[channel] = sequence;
+    m_context.unit.SetTtlSequence(order, Recorded::InSettings);
 }
 
 void ChannelTimingEditor::ClearSequence(int selected) {
@@ -96,8 +98,9 @@ std::optional<uint16_t> ChannelTimingEditor::EnterNumber(uint16_t value) {
 void ChannelTimingEditor::EnterTimeout(int selected) {
     const uint8_t channel = ChannelOf(selected);
     if (const std::optional<uint16_t> timeout = EnterNumber(State().m_ttlTimeout[channel])) {
-        State().m_ttlTimeout[channel] = *timeout;
-        m_context.unit.SendTtlTimeouts();
+        TtlTimeouts timeouts = State().m_ttlTimeout;
+        timeouts[channel] = *timeout;
+        m_context.unit.SetTtlTimeouts(timeouts, Recorded::No);
     }
     RefreshValues(selected);
 }
@@ -106,8 +109,9 @@ void ChannelTimingEditor::EnterSequence(int selected) {
     const uint8_t channel = ChannelOf(selected);
     const std::optional<uint16_t> sequence = EnterNumber(State().m_ttlSequence[channel]);
     if (sequence && *sequence <= kLastSequenceNumber) {
-        State().m_ttlSequence[channel] = static_cast<uint8_t>(*sequence);
-        m_context.unit.SendTtlSequencing();
+        TtlSequence order = State().m_ttlSequence;
+        order[channel] = static_cast<uint8_t>(*sequence);
+        m_context.unit.SetTtlSequence(order, Recorded::No);
     }
     RefreshValues(selected);
 }

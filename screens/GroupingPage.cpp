@@ -193,8 +193,9 @@ void GroupingPage::Release(uint16_t hit) {
 }
 
 void GroupingPage::StoreGroup(int selected, uint8_t group) {
-    State().m_channelGroup[State().ChannelAt(selected)] = group;
-    m_context.unit.StoreTriggerData(TriggerData::Groups);
+    ChannelGroups groups = State().m_channelGroup;
+    groups[State().ChannelAt(selected)] = group;
+    m_context.unit.SetGroups(groups);
 }
 
 void GroupingPage::StepGroupDown(int selected) {

@@ -350,8 +350,7 @@ void MainPage::ApplySliderIntensity(int column) {
         return;
     }
     shown.intensity = intensity;
-    State().m_channels[0][channel].intensity = intensity;
-    m_context.unit.SendIntensities();
+    m_context.unit.SetIntensity(static_cast<int>(channel), intensity);
     IntensityChanged(KeepSlider::Yes, column);
 }
 
@@ -371,7 +370,7 @@ void MainPage::EditChannelName(int column) {
 }
 
 void MainPage::EnterChannelIntensity(int column) {
-    ChannelRecord& channel = ChannelOfColumn(column);
+    const ChannelRecord& channel = ChannelOfColumn(column);
     NumberEntry entry(m_context.services.Messages(), m_context.services.DialogOwner());
     entry.m_decimalMode = 1;
     entry.m_decimalValue = static_cast<float>(channel.intensity) / 10.0f;
@@ -382,15 +381,13 @@ void MainPage::EnterChannelIntensity(int column) {
         return;
     }
     // Without a new value the current intensity is sent and stored again.
-    channel.intensity = *intensity;
-    m_context.unit.SendIntensities();
+    m_context.unit.SetIntensity(State().ChannelAt(column), *intensity);
     IntensityChanged(KeepSlider::No, column);
 }
 
 void MainPage::StepChannelIntensity(int column, uint16_t intensity) {
-    ChannelOfColumn(column).intensity = intensity;
+    m_context.unit.SetIntensity(State().ChannelAt(column), intensity);
     IntensityChanged(KeepSlider::No, column);
-    m_context.unit.SendIntensities();
 }
 
 void MainPage::SwitchChannel(int column) {
@@ -415,9 +412,11 @@ void MainPage::SwitchChannel(int column) {
         return;
     }
     // The switch keeps its pressed look until the status poll reads the new state.
+    ChannelFlags channels{};
+    channels[static_cast<size_t>(channelIndex)] = true;
     if (on) {
-        m_context.unit.SwitchOff(channelIndex);
+        m_context.unit.TurnOff(channels);
     } else {
-        m_context.unit.SwitchOn(channelIndex);
+        m_context.unit.TurnOn(channels);
     }
 }

@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     const bool connected = WaitFor(
         [&] {
             return panel.State().m_unitIndex[0] != kFreeSlot &&
-                   panel.State().m_startupCountdown == 0;
+                   panel.Unit().StartupCountdown() == 0;
         },
         15000);
     if (!connected) {

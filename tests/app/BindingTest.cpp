@@ -21,7 +21,7 @@ QString FakeLibraries(const char* name) {
 struct BindOutcome {
     std::vector<ShownMessage> messages;
     bool ended = false;
-    int libBound = 0;
+    bool libBound = false;
     DeviceLibrary library;
 };
 
@@ -38,7 +38,7 @@ BindOutcome StartWithLibraryIn(const QString& dir) {
     panel.OnInitDialog();
     // The library as the binding found it, bound a second time: the same file, the same
     // outcome, loaded once by the process.
-    return {messages.shown, panel.HasEnded(), panel.State().m_libBound,
+    return {messages.shown, panel.HasEnded(), panel.Unit().Bound(),
             ::BindDeviceLibrary({dir}).library};
 }
 
@@ -63,7 +63,7 @@ TEST_P(BindingOutcome, ShowsOneExactMessageThenClosesWithoutTheSaveQuestion) {
     EXPECT_EQ(outcome.messages,
               (std::vector<ShownMessage>{OkMessage(GetParam().text, GetParam().caption)}));
     EXPECT_TRUE(outcome.ended);
-    EXPECT_EQ(outcome.libBound, 0);
+    EXPECT_FALSE(outcome.libBound);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,7 +93,7 @@ TEST_P(AcceptedLibrary, BindsAllEntryPointsWithoutAMessage) {
     const BindOutcome outcome = StartWithLibraryIn(FakeLibraries(GetParam()));
     EXPECT_TRUE(outcome.messages.empty());
     EXPECT_FALSE(outcome.ended);
-    EXPECT_EQ(outcome.libBound, 1);
+    EXPECT_TRUE(outcome.libBound);
     EXPECT_NE(outcome.library.handle, nullptr);
 #define NB800_EXPECT_BOUND(name, params) EXPECT_NE(outcome.library.name, nullptr) << #name;
     NB800_ENTRY_POINTS(NB800_EXPECT_BOUND)

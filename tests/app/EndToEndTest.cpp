@@ -42,7 +42,7 @@ protected:
         auto panel = std::make_unique<CNB800ControlPanelDlg>(environment);
         panel->OnInitDialog();
         EXPECT_FALSE(panel->HasEnded());
-        EXPECT_EQ(panel->State().m_libBound, 1);
+        EXPECT_TRUE(panel->Unit().Bound());
         panel->show();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {

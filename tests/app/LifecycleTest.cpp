@@ -29,12 +29,12 @@ TEST(PanelWindow, IsOneFixedWindowWithTheProductCaption) {
 TEST(PanelStart, InitialisationBindsGivesTheStateItsValuesAndStartsMinimised) {
     PanelHarness h;
     CNB800ControlPanelDlg& panel = h.Start();
-    EXPECT_EQ(panel.State().m_libBound, 1);
+    EXPECT_TRUE(panel.Unit().Bound());
     EXPECT_EQ(panel.State().m_page, PageId::Main());
     EXPECT_EQ(panel.State().m_pressedHit, 0);
     EXPECT_EQ(panel.State().m_unitIndex[0], kFreeSlot);
     EXPECT_EQ(panel.State().Channel(3).intensity, 1000);
-    EXPECT_EQ(panel.State().m_startupCountdown, 200);
+    EXPECT_EQ(panel.Unit().StartupCountdown(), 200);
     EXPECT_TRUE(panel.windowState() & Qt::WindowMinimized);
     EXPECT_FALSE(panel.HasEnded());
     EXPECT_TRUE(h.unit.calls.empty());  // nothing is asked of the library before the first tick
@@ -162,7 +162,7 @@ TEST(Closing, AFailedBindingClosesBeforeTheWindowIsEverShown) {
     panel.OnInitDialog();
     EXPECT_TRUE(panel.HasEnded());
     EXPECT_FALSE(panel.isVisible());
-    EXPECT_EQ(panel.State().m_libBound, 0);
+    EXPECT_FALSE(panel.Unit().Bound());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("NB800.DLL Module load failure"));
 }

@@ -113,9 +113,9 @@ TEST_F(Polling, UnitPresentAtStartIsConnectedReadAndShownOnTheFirstTick) {
     EXPECT_EQ(panel.State().m_unitSerial[0], 4321);
     EXPECT_EQ(panel.State().m_unitIdent[0], 'A');
     EXPECT_EQ(panel.State().m_softwareVersion[0], (std::array<uint16_t, 3>{120, 7, 9}));
-    EXPECT_EQ(panel.State().m_prevDeviceCount, 1);
-    EXPECT_EQ(panel.State().m_startupCountdown, 0);
-    EXPECT_EQ(panel.State().m_pollCountdown, 9);
+    EXPECT_EQ(panel.Unit().PreviousDeviceCount(), 1);
+    EXPECT_EQ(panel.Unit().StartupCountdown(), 0);
+    EXPECT_EQ(panel.Unit().PollCountdown(), 9);
     EXPECT_FALSE(panel.windowState() & Qt::WindowMinimized);
     EXPECT_TRUE(panel.isVisible());
     EXPECT_FALSE(panel.TitleWindow()->isVisible());
@@ -253,13 +253,13 @@ TEST_F(Polling, UnreadableSerialNumberFreesTheSlotAndTheNextTickScansAgain) {
                   serialAttempts + Calls{"GetSerialIdentifier(0)"} +
                   Repeat("DeviceActive(255)", 10));
     EXPECT_EQ(panel.State().m_unitIndex[0], kFreeSlot);
-    EXPECT_EQ(panel.State().m_prevDeviceCount, 0);
-    EXPECT_EQ(panel.State().m_startupCountdown, 199);
+    EXPECT_EQ(panel.Unit().PreviousDeviceCount(), 0);
+    EXPECT_EQ(panel.Unit().StartupCountdown(), 199);
 
     h.unit.ClearCalls();
     h.Ticks(1);
     EXPECT_EQ(panel.State().m_unitIndex[0], 0);
-    EXPECT_EQ(panel.State().m_prevDeviceCount, 1);
+    EXPECT_EQ(panel.Unit().PreviousDeviceCount(), 1);
     EXPECT_EQ(h.unit.Count("GetSoftwareVersion(0)"), 1u);
 }
 
@@ -271,7 +271,7 @@ TEST_F(Polling, UnreadableIdentifierAlsoFreesTheSlot) {
     EXPECT_EQ(h.unit.Count("GetSerialIdentifier(0)"), 30u);
     EXPECT_EQ(h.unit.Count("GetSoftwareVersion(0)"), 0u);
     EXPECT_EQ(panel.State().m_unitIndex[0], kFreeSlot);
-    EXPECT_EQ(panel.State().m_prevDeviceCount, 0);
+    EXPECT_EQ(panel.Unit().PreviousDeviceCount(), 0);
 }
 
 struct ReadFailureCase {
@@ -359,7 +359,7 @@ TEST_F(Polling, SecondUnitIsPlacedAfterARepeatOfTheFirstAndSlotZeroIsReadAgain) 
     EXPECT_EQ(h.unit.Count("GetSoftwareVersion(0)"), 2u);  // slot 0 read once per device placed
     EXPECT_EQ(h.unit.Count("GetSoftwareVersion(1)"), 0u);
     EXPECT_EQ(h.unit.Count("GetUnitSerialNumber(1)"), 1u);
-    EXPECT_EQ(h.panel->State().m_prevDeviceCount, 2);
+    EXPECT_EQ(h.panel->Unit().PreviousDeviceCount(), 2);
     // The unit's grouping is off while the panel runs: read again, the switch is now 0.
     EXPECT_EQ(h.panel->State().m_groupingEnabled, 0);
 
@@ -372,8 +372,8 @@ TEST_F(Polling, OtherSlotsArePolledWithTheirOwnDeviceAndSlotZeroKeepsItsRhythm) 
     StartConnected();
     h.unit.Attach(1);
     h.Ticks(1);  // slots 0, 1 and 2 are now taken; the countdown was reloaded to 10
-    EXPECT_EQ(h.panel->State().m_pollCountdown, 9);  // counted once a tick, not once a slot
-    h.unit.intensity[0] = 777;                       // the knob turned at unit 0
+    EXPECT_EQ(h.panel->Unit().PollCountdown(), 9);  // counted once a tick, not once a slot
+    h.unit.intensity[0] = 777;                      // the knob turned at unit 0
     for (int round = 0; round < 3; ++round) {
         Calls reads;
         for (int tick = 0; tick < 10; ++tick) {

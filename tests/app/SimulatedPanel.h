@@ -104,7 +104,7 @@ public:
 
     bool MainPageShown() {
         return WaitFor([this] {
-            return panel->State().m_unitIndex[0] == 0 && panel->State().m_startupCountdown == 0 &&
+            return panel->State().m_unitIndex[0] == 0 && panel->Unit().StartupCountdown() == 0 &&
                    panel->State().m_page == PageId::Main() &&
                    !panel->Drawing().WindowSurface().Stale();
         });

@@ -34,33 +34,29 @@ TEST_F(TriggerAndGrouping, GroupListsBecomeEachChannelsGroupSkippingEntriesThatA
     EXPECT_EQ(h.panel->State().m_ttlTimeout, h.unit.ttlTimeout);
 }
 
-TEST_F(TriggerAndGrouping, NothingIsReadOrSentWithoutAnActiveUnit) {
+TEST_F(TriggerAndGrouping, NothingIsReadOrSentOrRecordedWithoutAnActiveUnit) {
     h.unit.Detach(0);
-    h.panel->State().m_channelGroup = {1, 2, 3, 4, 0, 0};
     h.panel->Unit().LoadTriggerAndGroupingData();
-    for (TriggerData kind :
-         {TriggerData::Timeouts, TriggerData::TriggerOrder, TriggerData::Groups}) {
-        h.panel->Unit().StoreTriggerData(kind);
-    }
+    h.panel->Unit().SetTtlTimeouts({1, 2, 3, 4, 5, 6}, Recorded::InSettings);
+    h.panel->Unit().SetTtlSequence({1, 0, 0, 0, 0, 0}, Recorded::InSettings);
+    h.panel->Unit().SetGroups({1, 2, 3, 4, 0, 0});
     EXPECT_EQ(h.unit.calls, Calls(4, "DeviceActive(0)"));
     EXPECT_EQ(h.panel->State().m_channelGroup, (std::array<uint8_t, 6>{1, 2, 3, 4, 0, 0}));
     EXPECT_FALSE(Stored("TriggerData/Delay0").isValid());
 }
 
 TEST_F(TriggerAndGrouping, TimeoutsAreSentThenEachChannelsOnValueRecordedByWavelength) {
-    h.panel->State().m_ttlTimeout = {0, 5, 6, 0, 120, 0};
     for (size_t channel = 0; channel < 6; ++channel) {
         h.panel->State().m_channels[0][channel].triggerOn = static_cast<uint16_t>(10 + channel);
     }
-    h.panel->Unit().StoreTriggerData(TriggerData::Timeouts);
+    h.panel->Unit().SetTtlTimeouts({0, 5, 6, 0, 120, 0}, Recorded::InSettings);
     EXPECT_EQ(h.unit.calls, Calls({"DeviceActive(0)", "SetTTLTimeout(0,6)[0,5,6,0,120,0]"}));
     EXPECT_EQ(Stored("TriggerData/On385").toInt(), 10);
     EXPECT_EQ(Stored("TriggerData/On850").toInt(), 15);
 }
 
 TEST_F(TriggerAndGrouping, TriggerOrderIsSentThenRecordedByChannelIndex) {
-    h.panel->State().m_ttlSequence = {2, 0, 1, 0, 0, 3};
-    h.panel->Unit().StoreTriggerData(TriggerData::TriggerOrder);
+    h.panel->Unit().SetTtlSequence({2, 0, 1, 0, 0, 3}, Recorded::InSettings);
     EXPECT_EQ(h.unit.calls, Calls({"DeviceActive(0)", "SetTTLSequencing(0,6)[2,0,1,0,0,3]"}));
     EXPECT_EQ(Stored("TriggerData/Delay0").toInt(), 2);
     EXPECT_EQ(Stored("TriggerData/Delay1").toInt(), 0);
@@ -69,8 +65,7 @@ TEST_F(TriggerAndGrouping, TriggerOrderIsSentThenRecordedByChannelIndex) {
 
 TEST_F(TriggerAndGrouping, GroupsAreRebuiltFromEachChannelsGroupAndSentWithoutRecording) {
     h.panel->State().m_groupMembers = {{{9, 9, 9, 9, 9, 9}, {9, 9, 9, 9, 9, 9}, {}, {}}};  // stale
-    h.panel->State().m_channelGroup = {2, 0, 2, 4, 1, 9};  // 9 is no group
-    h.panel->Unit().StoreTriggerData(TriggerData::Groups);
+    h.panel->Unit().SetGroups({2, 0, 2, 4, 1, 9});  // 9 is no group
     EXPECT_EQ(h.unit.calls,
               Calls({"DeviceActive(0)", "SetGrouping(0,1,4)[5,0,0,0,0,0]",
                      "SetGrouping(0,2,4)[1,3,0,0,0,0]", "SetGrouping(0,3,4)[0,0,0,0,0,0]",
@@ -79,8 +74,7 @@ TEST_F(TriggerAndGrouping, GroupsAreRebuiltFromEachChannelsGroupAndSentWithoutRe
 }
 
 TEST_F(TriggerAndGrouping, AllChannelsInOneGroupFillItsList) {
-    h.panel->State().m_channelGroup = {3, 3, 3, 3, 3, 3};
-    h.panel->Unit().StoreTriggerData(TriggerData::Groups);
+    h.panel->Unit().SetGroups({3, 3, 3, 3, 3, 3});
     EXPECT_EQ(h.panel->State().m_groupMembers[2], (std::array<uint8_t, 6>{1, 2, 3, 4, 5, 6}));
 }
 

@@ -24,8 +24,7 @@ TEST(PageNumber, EveryPageHasItsNumberAndBack) {
 
 TEST(PageNumber, NumbersWithoutAPageNameNone) {
     for (const int number : {0, 8, 11, 18, 255, 65535}) {
-        EXPECT_EQ(PageNumber::PageOf(static_cast<uint16_t>(number)).kind, PageKind::None)
-            << number;
+        EXPECT_EQ(PageNumber::PageOf(static_cast<uint16_t>(number)).kind, PageKind::None) << number;
     }
     EXPECT_EQ(PageNumber::Of({PageKind::None, 0}), 0);
 }

@@ -146,11 +146,10 @@ TEST(PanelStateInitialValues, SetExactlyTheFieldsTheStartNeeds) {
     EXPECT_EQ(state.m_pressedHit, 0);
 }
 
-TEST(PanelStateInitialValues, ConstructionStartsTheStartUpCountdownAndGroupingOff) {
+TEST(PanelStateInitialValues, ConstructionStartsWithGroupingOffOnTheMainPage) {
     const PanelState state;
-    EXPECT_EQ(state.m_startupCountdown, 200);
     EXPECT_EQ(state.m_groupingEnabled, 0);
-    EXPECT_EQ(state.m_libBound, 0);
+    EXPECT_EQ(state.m_page, PageId::Main());
 }
 
 }  // namespace

@@ -539,7 +539,7 @@ void SoakRun::FinalChecks() {
             break;
         }
     }
-    if (m_life->Ended() || m_life->Panel().State().m_startupCountdown != 0) {
+    if (m_life->Ended() || m_life->Panel().Unit().StartupCountdown() != 0) {
         Fail("the panel does not come up for the final checks");
         return;
     }
