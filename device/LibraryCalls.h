@@ -2,7 +2,6 @@
 // state's records.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "device/DeviceLibrary.h"
@@ -27,16 +26,6 @@ inline int32_t ReadStatus(const DeviceLibrary& library, int32_t device, ChannelS
     return library.GetUnitStatus(device, &channels[0].status, &channels[1].status,
                                  &channels[2].status, &channels[3].status, &channels[4].status,
                                  &channels[5].status, &unitStatus);
-}
-
-// The six intensities in channel order; a value above 1000 (one the unit reported) goes out
-// as 1000: the panel never sends more.
-inline int32_t SetSixIntensities(const DeviceLibrary& library, int32_t device,
-                                 const ChannelSet& channels) {
-    auto at = [&](size_t channel) {
-        return std::min(channels[channel].intensity, kHighestIntensity);
-    };
-    return library.SetIntensityLevel(device, at(0), at(1), at(2), at(3), at(4), at(5));
 }
 
 }  // namespace librarycalls

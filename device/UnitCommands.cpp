@@ -1,10 +1,11 @@
 // The pages' commands to the unit in slot 0 and the closing calls. Each command keeps what it
 // sends in the panel state, whether or not the unit is active, and sends it while it is.
+#include <algorithm>
+
 #include "device/LibraryCalls.h"
 #include "device/UnitLink.h"
 #include "model/Grouping.h"
 
-using librarycalls::SetSixIntensities;
 using librarycalls::Succeeded;
 
 namespace {
@@ -23,13 +24,32 @@ std::array<uint8_t, kColumnCount> LibraryFlags(const ChannelFlags& channels, uin
 
 }  // namespace
 
+template <typename Call>
+bool UnitLink::WhileActive(Call call) {
+    const int32_t unit = Unit();
+    if (!Succeeded(m_library.DeviceActive(unit))) {
+        return false;
+    }
+    call(unit);
+    return true;
+}
+
 bool UnitLink::UnitActive() {
     return Succeeded(m_library.DeviceActive(Unit()));
 }
 
 void UnitLink::SetIntensity(int channel, uint16_t tenths) {
     m_state.Channel(channel).intensity = tenths;
-    WhileActive([&](int32_t unit) { SetSixIntensities(m_library, unit, m_state.m_channels[0]); });
+    WhileActive([&](int32_t unit) { SendIntensities(unit); });
+}
+
+// A value above 1000 (one the unit reported) goes out as 1000: the panel never sends more.
+void UnitLink::SendIntensities(int32_t unit) {
+    const ChannelSet& channels = m_state.m_channels[0];
+    auto at = [&](size_t channel) {
+        return std::min(channels[channel].intensity, kHighestIntensity);
+    };
+    m_library.SetIntensityLevel(unit, at(0), at(1), at(2), at(3), at(4), at(5));
 }
 
 void UnitLink::TurnOn(const ChannelFlags& channels) {

@@ -97,6 +97,8 @@ private:
     void ReadChannelNames();
     void ReadIntensities();
 
+    // SetIntensityLevel with the six intensities of the panel state, in channel order.
+    void SendIntensities(int32_t unit);
     // Sends a trigger or grouping table and records the trigger data in the settings.
     void StoreTriggerData(TriggerData kind);
     void SendTtlTimeouts(int32_t unit);
@@ -113,13 +115,3 @@ private:
     uint16_t m_prevDeviceCount = 0;
     uint16_t m_deviceCount = 0;
 };
-
-template <typename Call>
-bool UnitLink::WhileActive(Call call) {
-    const int32_t unit = Unit();
-    if (m_library.DeviceActive(unit) == 0) {
-        return false;
-    }
-    call(unit);
-    return true;
-}

@@ -10,7 +10,6 @@
 
 using librarycalls::ReadSixFields;
 using librarycalls::ReadStatus;
-using librarycalls::SetSixIntensities;
 using librarycalls::Succeeded;
 
 namespace {
@@ -136,6 +135,6 @@ void UnitLink::ReadIntensities() {
             record.intensity = *stored;
         }
     }
-    SetSixIntensities(m_library, unit, channels);
+    SendIntensities(unit);
     ForgetShownIntensities(m_state);
 }
