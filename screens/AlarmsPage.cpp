@@ -45,8 +45,10 @@ const QColor kCaptionColour(105, 105, 105);
 }  // namespace
 
 void AlarmsPage::DrawAlarmsPage() {
-    Paint().DrawPageBackground();
-    DrawFrame();
+    Paint().DrawLayer(PageId::Alarms(), [this] {
+        Paint().DrawPageBackground();
+        DrawFrame();
+    });
     DrawStatusBar(Paint(), State());
     DrawTileStates();
 }

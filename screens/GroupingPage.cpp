@@ -117,19 +117,20 @@ void GroupingPage::DrawGroupingPage() {
     const int selected = Selected();
     const HitTable hits = GroupingPageHitTable(selected);
     Canvas& canvas = Paint();
-    canvas.DrawPageBackground();
-
-    constexpr std::array<uint16_t, 2> kArrows{kGroupDown, kGroupUp};
-    constexpr std::array<BarButtonLabel, 4> kBar{{
-        {kReturn, kReturnLabel},
-        {kTriggerButton, kTriggerLabel},
-        {kMaintenance, kMaintenanceLabel},
-        {kAlarms, kAlarmsLabel},
-    }};
-    DrawWideColumnFrame(canvas, hits, {kFirstHeader, kClearGrouping, kArrows, kBar, kInstructions});
-
-    canvas.DrawSkinText(kTitleX, kTitleY, QStringLiteral("GROUPING"), kInstructionColour,
-                        canvas.Font24());
+    canvas.DrawLayer(State().m_page, [&] {
+        canvas.DrawPageBackground();
+        constexpr std::array<uint16_t, 2> kArrows{kGroupDown, kGroupUp};
+        constexpr std::array<BarButtonLabel, 4> kBar{{
+            {kReturn, kReturnLabel},
+            {kTriggerButton, kTriggerLabel},
+            {kMaintenance, kMaintenanceLabel},
+            {kAlarms, kAlarmsLabel},
+        }};
+        DrawWideColumnFrame(canvas, hits,
+                            {kFirstHeader, kClearGrouping, kArrows, kBar, kInstructions});
+        canvas.DrawSkinText(kTitleX, kTitleY, QStringLiteral("GROUPING"), kInstructionColour,
+                            canvas.Font24());
+    });
     DrawSwitch(State().m_groupingEnabled != 0);
 
     DrawStatusBar(canvas, State());

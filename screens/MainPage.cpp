@@ -213,24 +213,27 @@ void MainPage::IntensityChanged(KeepSlider keep, int column) {
 
 void MainPage::DrawMainPage() {
     Canvas& canvas = Paint();
-    canvas.DrawPageBackground();
-
-    for (size_t button = 0; button < kBarLabels.size(); ++button) {
-        const HitElement& element = kMainPageHits[kExit + button];
-        canvas.DrawPictureAt(element.normalPicture, element.picture);
-        canvas.DrawButtonLabel(kBarLabels[button]);
-    }
+    canvas.DrawLayer(PageId::Main(), [&] {
+        canvas.DrawPageBackground();
+        for (size_t button = 0; button < kBarLabels.size(); ++button) {
+            const HitElement& element = kMainPageHits[kExit + button];
+            canvas.DrawPictureAt(element.normalPicture, element.picture);
+            canvas.DrawButtonLabel(kBarLabels[button]);
+        }
+        for (int column = 0; column < kColumnCount; ++column) {
+            const int x0 = ColumnLeft(column);
+            for (const ColumnPart part : {kNameField, kIntensityField, kUpArrow, kDownArrow}) {
+                const HitElement& element = kMainPageHits[HitId(column, part)];
+                canvas.DrawPictureAt(element.normalPicture, element.picture);
+            }
+            for (const ColumnPicture& caption : kScaleCaptions) {
+                canvas.DrawSkinBitmap(caption.number, static_cast<uint16_t>(x0 + caption.dx),
+                                      caption.y, caption.width, caption.height);
+            }
+        }
+    });
 
     for (int column = 0; column < kColumnCount; ++column) {
-        const int x0 = ColumnLeft(column);
-        for (const ColumnPart part : {kNameField, kIntensityField, kUpArrow, kDownArrow}) {
-            const HitElement& element = kMainPageHits[HitId(column, part)];
-            canvas.DrawPictureAt(element.normalPicture, element.picture);
-        }
-        for (const ColumnPicture& caption : kScaleCaptions) {
-            canvas.DrawSkinBitmap(caption.number, static_cast<uint16_t>(x0 + caption.dx), caption.y,
-                                  caption.width, caption.height);
-        }
         const ChannelRecord& channel = ChannelOfColumn(column);
         // The poll moves a slider only when an intensity changes; a channel that starts at 0
         // (what the change detector assumes) would otherwise show its slider at the top.

@@ -44,9 +44,11 @@ const QColor kTextColour(105, 105, 105);
 }  // namespace
 
 void MaintenancePage::DrawMaintenancePage() {
-    Paint().DrawPageBackground();
-    DrawCard();
-    DrawReturnButton();
+    Paint().DrawLayer(PageId::Maintenance(), [this] {
+        Paint().DrawPageBackground();
+        DrawCard();
+        DrawReturnButton();
+    });
     DrawStatusBar(Paint(), State());
     DrawContents();
 }

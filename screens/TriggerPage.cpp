@@ -101,16 +101,19 @@ void TriggerPage::DrawTriggerPage() {
     const int selected = Selected();
     const HitTable hits = TriggerPageHitTable(selected);
     Canvas& canvas = Paint();
-    canvas.DrawPageBackground();
-
-    constexpr std::array<uint16_t, 4> kArrows{kTimeoutDown, kSequenceDown, kTimeoutUp, kSequenceUp};
-    constexpr std::array<BarButtonLabel, 4> kBar{{
-        {kReturn, kReturnLabel},
-        {kGroupingButton, kGroupingLabel},
-        {kMaintenance, kMaintenanceLabel},
-        {kAlarms, kAlarmsLabel},
-    }};
-    DrawWideColumnFrame(canvas, hits, {kFirstHeader, kClearTrigger, kArrows, kBar, kInstructions});
+    canvas.DrawLayer(State().m_page, [&] {
+        canvas.DrawPageBackground();
+        constexpr std::array<uint16_t, 4> kArrows{kTimeoutDown, kSequenceDown, kTimeoutUp,
+                                                  kSequenceUp};
+        constexpr std::array<BarButtonLabel, 4> kBar{{
+            {kReturn, kReturnLabel},
+            {kGroupingButton, kGroupingLabel},
+            {kMaintenance, kMaintenanceLabel},
+            {kAlarms, kAlarmsLabel},
+        }};
+        DrawWideColumnFrame(canvas, hits,
+                            {kFirstHeader, kClearTrigger, kArrows, kBar, kInstructions});
+    });
 
     DrawStatusBar(canvas, State());
     m_editor.DrawNamesAndValues(selected);

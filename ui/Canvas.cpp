@@ -1,6 +1,7 @@
 #include "ui/Canvas.h"
 
 #include <QWidget>
+#include <algorithm>
 
 #include "ui/SkinPictures.h"
 
@@ -44,6 +45,7 @@ void Canvas::DrawButtonLabel(const ButtonLabel& label) {
 Canvas::FontsMade Canvas::CreateSkinFonts() {
     const FontRegistration registration = RegisterEmbeddedFont();
     m_hFontMem = registration.id;
+    m_layers.clear();
     m_font16 = MakeCellFont(16);
     m_font20 = MakeCellFont(20);
     m_font24 = MakeCellFont(24);
@@ -54,11 +56,28 @@ Canvas::FontsMade Canvas::CreateSkinFonts() {
 void Canvas::ReleaseSkinFonts() {
     ReleaseEmbeddedFont(m_hFontMem);
     m_hFontMem = -1;
+    m_layers.clear();
+}
+
+void Canvas::DrawLayer(PageId page, const std::function<void()>& draw) {
+    const auto kept = std::find_if(m_layers.begin(), m_layers.end(),
+                                   [&](const Layer& layer) { return layer.page == page; });
+    if (kept != m_layers.end() && m_surface.Restore(kept->image)) {
+        m_window.update(0, 0, Surface::kWidth, Surface::kHeight);
+        return;
+    }
+    draw();
+    if (kept != m_layers.end()) {
+        kept->image = m_surface.Snapshot();
+    } else {
+        m_layers.push_back({page, m_surface.Snapshot()});
+    }
 }
 
 Surface& Canvas::MatchWindowRatio() {
     if (!qFuzzyCompare(m_surface.Ratio(), m_window.devicePixelRatioF())) {
         m_surface.SetRatio(m_window.devicePixelRatioF());
+        m_layers.clear();
     }
     return m_surface;
 }

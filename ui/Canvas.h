@@ -5,8 +5,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "model/PageId.h"
 
 #include "ui/HitTable.h"
 #include "ui/SkinFonts.h"
@@ -32,6 +37,11 @@ public:
     // A bottom-bar button label: colour RGB(189, 198, 198), the 20-pixel font.
     void DrawButtonLabel(const ButtonLabel& label);
 
+    // A page's unchanging layer: what `draw` paints over the whole client area, starting with
+    // the background, from nothing that changes while the panel runs. Drawn once per page and
+    // pixel ratio (and again once the fonts change), then copied in whole.
+    void DrawLayer(PageId page, const std::function<void()>& draw);
+
     // Registers the embedded face for this process and makes m_font16, m_font20 and m_font24.
     // Without the face the fonts keep their cell heights in a substitute bold face.
     struct FontsMade {
@@ -50,8 +60,14 @@ public:
     Surface& WindowSurface() { return m_surface; }
 
 private:
+    struct Layer {
+        PageId page;
+        QImage image;
+    };
+
     QWidget& m_window;
     Surface m_surface;
+    std::vector<Layer> m_layers;  // at the surface's ratio
     QFont m_font16;
     QFont m_font20;
     QFont m_font24;

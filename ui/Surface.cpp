@@ -24,6 +24,15 @@ void Surface::SetRatio(qreal ratio) {
     m_stale = true;
 }
 
+bool Surface::Restore(const QImage& snapshot) {
+    if (snapshot.size() != m_image.size() ||
+        !qFuzzyCompare(snapshot.devicePixelRatio(), m_image.devicePixelRatio())) {
+        return false;
+    }
+    m_image = snapshot;
+    return true;
+}
+
 QRect Surface::CopyPicture(int x, int y, const QImage& picture, int width, int height) {
     QPainter painter(&m_image);
     return CopyOpaque(painter, QPoint(x, y), picture, QRect(0, 0, width, height));

@@ -29,6 +29,11 @@ public:
     void MarkStale() { m_stale = true; }
     void MarkDrawn() { m_stale = false; }
 
+    // The whole image as it is now, and an image taken earlier put back whole (one copy, at
+    // the next paint into it); an image of another size or ratio is not taken.
+    QImage Snapshot() const { return m_image; }
+    bool Restore(const QImage& snapshot);
+
     // Copies the top-left width x height pixels of `picture` to (x, y), opaque. Returns the
     // rectangle touched.
     QRect CopyPicture(int x, int y, const QImage& picture, int width, int height);
