@@ -73,8 +73,12 @@ inline std::ostream& operator<<(std::ostream& out, const CrashCause& cause) {
 // Runs the victim with `cause` in `directory`; a cause terminated from outside gets its SIGTERM
 // once the victim has announced it is ready.
 inline VictimOutcome RunCause(const CrashCause& cause, const std::filesystem::path& directory,
-                              pid_t* pid = nullptr) {
-    VictimProcess victim(directory, {cause.name});
+                              pid_t* pid = nullptr,
+                              const std::vector<std::string>& extraArguments = {},
+                              const std::vector<std::string>& extraEnvironment = {}) {
+    std::vector<std::string> arguments{cause.name};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    VictimProcess victim(directory, arguments, extraEnvironment);
     if (pid != nullptr) {
         *pid = victim.Pid();
     }

@@ -1,6 +1,7 @@
-// crash_victim CAUSE [--as-nobody]: installs the crash handler, then fails by CAUSE in a
-// function with a name of its own, so that a backtrace of the dump can be checked for it.
-// --as-nobody drops to user and group 65534 first. Exit codes other than the handler's 1:
+// crash_victim CAUSE [--as-nobody] [-- IGNORED...]: installs the crash handler, then fails by
+// CAUSE in a function with a name of its own, so that a backtrace of the dump can be checked
+// for it. --as-nobody drops to user and group 65534 first. The arguments after "--" are only
+// carried (a test looks for them in the dump). Exit codes other than the handler's 1:
 // 2 usage, 3 privileges could not be dropped, 4 the failure did not end the process.
 #include <fcntl.h>
 #include <grp.h>
@@ -199,10 +200,17 @@ const Cause kCauses[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "--as-nobody") != 0)) {
+    if (argc < 2) {
         return 2;
     }
-    if (argc == 3 && !DropToNobody()) {
+    bool asNobody = false;
+    for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--as-nobody") != 0) {
+            return 2;
+        }
+        asNobody = true;
+    }
+    if (asNobody && !DropToNobody()) {
         return 3;
     }
     for (const Cause& cause : kCauses) {

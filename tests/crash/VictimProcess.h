@@ -37,9 +37,11 @@ struct VictimOutcome {
 
 class VictimProcess {
 public:
-    // Starts the victim program with `arguments` in `workingDirectory`.
+    // Starts the victim program with `arguments` in `workingDirectory`, with this process's
+    // environment and the "NAME=value" entries of `extraEnvironment`.
     VictimProcess(const std::filesystem::path& workingDirectory,
-                  const std::vector<std::string>& arguments);
+                  const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& extraEnvironment = {});
     ~VictimProcess();
     VictimProcess(const VictimProcess&) = delete;
     VictimProcess& operator=(const VictimProcess&) = delete;
