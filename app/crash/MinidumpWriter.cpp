@@ -42,6 +42,15 @@ MemoryDescriptor WriteStack(DumpFile& file, const CrashWorkspace& workspace, uin
     if (!FindMappingNear(workspace.mapsText, workspace.mapsLength, rsp, kStackWindow, mapping)) {
         return stack;
     }
+    // A thread's stack that overflowed leaves its stack pointer in the guard pages just below
+    // it: the stack is the mapping that starts where they end.
+    if (!mapping.readable) {
+        const uint64_t guardEnd = mapping.end;
+        if (!FindMappingNear(workspace.mapsText, workspace.mapsLength, guardEnd, 0, mapping) ||
+            !mapping.readable || mapping.start - rsp > kStackWindow) {
+            return stack;
+        }
+    }
     uint64_t low = rsp > kRedZone ? rsp - kRedZone : 0;
     if (low < mapping.start) {
         low = mapping.start;

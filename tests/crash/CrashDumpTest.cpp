@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <set>
 #include <sstream>
 
 #include "CrashCauses.h"
@@ -98,8 +99,10 @@ TEST_P(CrashDumpTest, ExceptionNamesTheFailingThreadAndTheSignal) {
         << "the failing thread is listed once";
     const std::optional<ThreadRecord> failing = FailingThread();
     ASSERT_TRUE(failing);
-    if (cause.onMainThread) {
+    if (cause.failingThread == FailingThread::Main) {
         EXPECT_EQ(exception->threadId, static_cast<uint32_t>(m_pid));
+    } else if (cause.failingThread == FailingThread::Other) {
+        EXPECT_NE(exception->threadId, static_cast<uint32_t>(m_pid));
     }
     EXPECT_EQ(exception->exceptionRecord.exceptionCode, static_cast<uint32_t>(cause.signal));
     EXPECT_EQ(static_cast<int32_t>(exception->exceptionRecord.exceptionFlags), cause.code);
@@ -156,6 +159,43 @@ TEST_P(CrashDumpTest, ContextAndStackDescribeTheFailingThread) {
                range.memory.rva == stack.memory.rva &&
                range.memory.dataSize == stack.memory.dataSize;
     })) << "the memory list lacks the thread's stack";
+}
+
+// Every thread of the process is listed once, the main thread among them, each with its
+// registers and the stack its stack pointer lies in.
+TEST_P(CrashDumpTest, ListsEveryThreadWithItsContextAndStack) {
+    const CrashCause& cause = GetParam();
+    const auto threads = m_dump->Threads();
+    const auto exception = m_dump->Exception();
+    const auto ranges = m_dump->MemoryRanges();
+    ASSERT_TRUE(threads);
+    ASSERT_TRUE(exception);
+    ASSERT_TRUE(ranges);
+    EXPECT_EQ(threads->size(), static_cast<size_t>(cause.threads));
+    std::set<uint32_t> ids;
+    for (const ThreadRecord& thread : *threads) {
+        SCOPED_TRACE(thread.threadId);
+        EXPECT_TRUE(ids.insert(thread.threadId).second) << "listed twice";
+        const auto context = m_dump->Context(thread.threadContext);
+        ASSERT_TRUE(context);
+        EXPECT_EQ(context->contextFlags & (kContextControl | kContextInteger | kContextSegments),
+                  kContextControl | kContextInteger | kContextSegments);
+        EXPECT_NE(context->rip, 0u);
+        EXPECT_NE(context->segCs, 0u);
+        if (thread.threadId == exception->threadId) {
+            continue;  // its stack is checked with the failure
+        }
+        EXPECT_NE(context->contextFlags & kContextFloatingPoint, 0u);
+        EXPECT_TRUE(Covers(thread.stack, context->rsp))
+            << std::hex << "rsp " << context->rsp << " stack " << thread.stack.startOfMemoryRange
+            << " + " << thread.stack.memory.dataSize;
+        EXPECT_TRUE(m_dump->Bytes(thread.stack.memory));
+        EXPECT_TRUE(std::any_of(ranges->begin(), ranges->end(), [&](const MemoryDescriptor& range) {
+            return range.startOfMemoryRange == thread.stack.startOfMemoryRange &&
+                   range.memory.rva == thread.stack.memory.rva;
+        })) << "the memory list lacks the thread's stack";
+    }
+    EXPECT_EQ(ids.count(static_cast<uint32_t>(m_pid)), 1u) << "the main thread is missing";
 }
 
 // The memory info list follows the maps text region by region: the stacks lie in writable

@@ -64,10 +64,11 @@ TEST_P(DumpPrivacyTest, HoldsNeitherTheArgumentsNorTheEnvironment) {
 }
 
 // A fault, a termination request ended by the handler at once, one ended after the grace period
-// while the program hangs, and a fault on a thread other than the main one.
+// while the program hangs, faults on several threads at once, and a fault on a thread other
+// than the main one (the main thread's stack is then read by the helper).
 INSTANTIATE_TEST_SUITE_P(Causes, DumpPrivacyTest,
                          ::testing::Values("segv", "external-sigterm", "hung-after-request",
-                                           "many-threads"),
+                                           "many-threads", "other-thread"),
                          [](const auto& testCase) {
                              return TestNameOf(CauseNamed(testCase.param));
                          });
