@@ -220,6 +220,17 @@ void StartWaitingThreads(int count) {
     overflowing.join();
 }
 
+// No process may be started any more, so neither may the dump's helper: the failing thread
+// writes the dump alone.
+[[gnu::noinline]] void FaultWhenNoProcessMayStart() {
+    StartWaitingThreads(4);
+    const rlimit none{};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) {
+        _exit(4);
+    }
+    VictimWritesThroughNullPointer();
+}
+
 bool DropToNobody() {
     constexpr uid_t kNobody = 65534;
     return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0 &&
@@ -251,6 +262,7 @@ const Cause kCauses[] = {
     {"other-thread", FaultOnAnotherThread},
     {"not-dumpable", FaultWhileNotDumpable},
     {"thread-stack-overflow", OverflowAnotherThreadsStack},
+    {"helper-refused", FaultWhenNoProcessMayStart},
 };
 
 }  // namespace

@@ -11,6 +11,9 @@
 
 namespace nb800::crash::test {
 
+// The user and group the victim drops to with --as-nobody.
+inline constexpr uid_t kNobody = 65534;
+
 // A fresh directory under the system's temporary folder, removed with everything in it.
 class TemporaryDirectory {
 public:
