@@ -2,12 +2,14 @@
 // path names) and its copying of memory that may be gone, each on its own.
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "VictimProcess.h"
@@ -17,6 +19,7 @@
 #include "app/crash/MapsReader.h"
 #include "app/crash/MinidumpString.h"
 #include "app/crash/ProcText.h"
+#include "app/crash/ThreadSignalStack.h"
 
 namespace nb800::crash::test {
 namespace {
@@ -130,6 +133,28 @@ TEST(ArgumentAreaTest, LiesAboveTheStackAndBelowTheArgumentsAndEnvironment) {
     EXPECT_GT(start, reinterpret_cast<uintptr_t>(&local));
     EXPECT_LE(start, reinterpret_cast<uintptr_t>(environ));
     EXPECT_LE(start, reinterpret_cast<uintptr_t>(environ[0]));
+}
+
+TEST(ThreadSignalStackTest, IsTheThreadsSignalStackForItsLifetime) {
+    std::thread worker([] {
+        stack_t state{};
+        ASSERT_EQ(sigaltstack(nullptr, &state), 0);
+        EXPECT_NE(state.ss_flags & SS_DISABLE, 0) << "a new thread has no signal stack";
+        {
+            const ThreadSignalStack signalStack;
+            EXPECT_TRUE(signalStack.Active());
+            ASSERT_EQ(sigaltstack(nullptr, &state), 0);
+            EXPECT_EQ(state.ss_flags & SS_DISABLE, 0);
+            EXPECT_EQ(state.ss_size, ThreadSignalStack::kSize);
+            // The stack is mapped and writable from end to end.
+            auto* bytes = static_cast<volatile uint8_t*>(state.ss_sp);
+            bytes[0] = 1;
+            bytes[state.ss_size - 1] = 1;
+        }
+        ASSERT_EQ(sigaltstack(nullptr, &state), 0);
+        EXPECT_NE(state.ss_flags & SS_DISABLE, 0) << "the stack was not taken back";
+    });
+    worker.join();
 }
 
 // An ELF image in memory: a header, a loadable segment from offset 0, a note segment holding
