@@ -155,6 +155,9 @@ void StopOtherThreads(CrashWorkspace& workspace, int (&signals)[kMaxOtherThreads
         for (long at = 0; at < got;) {
             const auto* entry =
                 reinterpret_cast<const LinuxDirent64*>(workspace.directoryScratch + at);
+            if (entry->length == 0) {
+                break;
+            }
             at += entry->length;
             uint32_t thread = 0;
             if (ParseThreadId(entry->name, thread) && thread != workspace.report.threadId) {
