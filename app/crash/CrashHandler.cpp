@@ -8,6 +8,7 @@
 #include <exception>
 #include <new>
 
+#include "app/crash/ArgumentArea.h"
 #include "app/crash/CrashWorkspace.h"
 #include "app/crash/DumpSequence.h"
 #include "app/crash/SystemInfo.h"
@@ -104,6 +105,7 @@ void CCrashHandler::Install() {
     }
     if (PrepareWorkspace()) {
         PrepareSystemInfo(*Workspace());
+        Workspace()->argumentAreaStart = ReadArgumentAreaStart();
     }
     for (int fault : kFaultSignals) {
         InstallSignalHandler(fault);

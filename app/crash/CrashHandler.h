@@ -1,7 +1,9 @@
 // The last resort of the process: on a processor fault, an abort, an interrupt or termination
 // request, a pure virtual call, a failed allocation or std::terminate it writes a minidump
 // named "crashdump.dmp" into the current directory and ends the process with exit code 1,
-// without a word on stdout or stderr.
+// without a word on stdout or stderr. The dump lists every thread of the process with its
+// registers and stack (see DumpHelper.h) and keeps none of the program's arguments and
+// environment (see ArgumentArea.h). Threads the program starts carry a ThreadSignalStack.
 #pragma once
 
 #include <signal.h>

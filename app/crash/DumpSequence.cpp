@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "app/crash/DumpFile.h"
+#include "app/crash/DumpHelper.h"
 #include "app/crash/MinidumpWriter.h"
 
 namespace nb800::crash {
@@ -41,8 +42,11 @@ void WriteDumpAndExit(CrashWorkspace* workspace) {
     if (workspace != nullptr) {
         GatherProcessState(*workspace);
         const int fd = CreateDumpFile();
-        if (fd >= 0) {
+        // Without the helper, the dump holds the failing thread alone.
+        if (fd >= 0 && !WriteDumpFromHelper(fd, *workspace) && ftruncate(fd, 0) == 0) {
             WriteMinidump(fd, *workspace);
+        }
+        if (fd >= 0) {
             close(fd);
         }
     }

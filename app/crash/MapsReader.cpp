@@ -96,6 +96,7 @@ bool ParseLine(const char* begin, const char* end, Mapping& mapping) {
         return false;
     }
     mapping.readable = perms[0] == 'r';
+    mapping.writable = perms[1] == 'w';
     mapping.executable = perms[2] == 'x';
     cursor.SkipSpaces();
     mapping.path = cursor.At();

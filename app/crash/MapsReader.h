@@ -13,6 +13,7 @@ struct Mapping {
     uint64_t offset = 0;
     uint64_t inode = 0;
     bool readable = false;
+    bool writable = false;
     bool executable = false;
     const char* path = nullptr;  // inside the text, not terminated; empty for anonymous memory
     size_t pathLength = 0;

@@ -18,6 +18,7 @@ enum class StreamType : uint32_t {
     Exception = 6,
     SystemInfo = 7,
     MiscInfo = 15,
+    MemoryInfoList = 16,
     LinuxProcStatus = 0x47670004,  // the text of /proc/self/status
     LinuxMaps = 0x47670009,        // the text of /proc/self/maps
 };
@@ -25,6 +26,17 @@ enum class StreamType : uint32_t {
 inline constexpr uint16_t kProcessorArchitectureAmd64 = 9;
 inline constexpr uint32_t kPlatformIdLinux = 0x8201;
 inline constexpr uint32_t kMiscInfoProcessId = 0x1;
+
+// A memory info entry's state, protection and type.
+inline constexpr uint32_t kMemCommit = 0x1000;
+inline constexpr uint32_t kPageNoAccess = 0x01;
+inline constexpr uint32_t kPageReadOnly = 0x02;
+inline constexpr uint32_t kPageReadWrite = 0x04;
+inline constexpr uint32_t kPageExecute = 0x10;
+inline constexpr uint32_t kPageExecuteRead = 0x20;
+inline constexpr uint32_t kPageExecuteReadWrite = 0x40;
+inline constexpr uint32_t kMemPrivate = 0x20000;
+inline constexpr uint32_t kMemMapped = 0x40000;
 
 // Context flags of the AMD64 processor context.
 inline constexpr uint32_t kContextAmd64 = 0x00100000;
@@ -156,18 +168,28 @@ struct MiscInfoStream {
 };
 static_assert(sizeof(MiscInfoStream) == 24);
 
-// The thread list and the memory list as this writer fills them: one thread, one range.
-struct SingleThreadList {
-    uint32_t numberOfThreads;
-    ThreadRecord thread;
+// The memory info list: this header, then one entry per region of the address space.
+struct MemoryInfoListHeader {
+    uint32_t sizeOfHeader;
+    uint32_t sizeOfEntry;
+    uint64_t numberOfEntries;
 };
-static_assert(sizeof(SingleThreadList) == 52);
+static_assert(sizeof(MemoryInfoListHeader) == 16);
 
-struct SingleMemoryList {
-    uint32_t numberOfMemoryRanges;
-    MemoryDescriptor range;
+struct MemoryInfo {
+    uint64_t baseAddress;
+    uint64_t allocationBase;
+    uint32_t allocationProtect;
+    uint32_t alignment1;
+    uint64_t regionSize;
+    uint32_t state;
+    uint32_t protect;
+    uint32_t type;
+    uint32_t alignment2;
 };
-static_assert(sizeof(SingleMemoryList) == 20);
+static_assert(sizeof(MemoryInfo) == 48);
+static_assert(offsetof(MemoryInfo, regionSize) == 24);
+static_assert(offsetof(MemoryInfo, type) == 40);
 
 #pragma pack(pop)
 

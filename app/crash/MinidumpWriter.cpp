@@ -15,7 +15,7 @@
 namespace nb800::crash {
 namespace {
 
-constexpr size_t kMaxStreams = 8;
+constexpr size_t kMaxStreams = 10;
 
 class StreamDirectory {
 public:
@@ -34,20 +34,35 @@ private:
 };
 
 // The stack from just below the stack pointer up to kStackWindow bytes, inside the stack's
-// mapping. After an overflow the stack pointer may lie just below that mapping; the window
-// then starts at the mapping.
-MemoryDescriptor WriteStack(DumpFile& file, const CrashWorkspace& workspace) {
-    const uint64_t rsp = workspace.report.context.rsp;
+// mapping and below the program's arguments and environment. After an overflow the stack
+// pointer may lie just below that mapping; the window then starts at the mapping.
+MemoryDescriptor WriteStack(DumpFile& file, const CrashWorkspace& workspace, uint64_t rsp) {
     MemoryDescriptor stack{rsp, {0, 0}};
     Mapping mapping;
     if (!FindMappingNear(workspace.mapsText, workspace.mapsLength, rsp, kStackWindow, mapping)) {
         return stack;
     }
+    // A thread's stack that overflowed leaves its stack pointer in the guard pages just below
+    // it: the stack is the mapping that starts where they end.
+    if (!mapping.readable) {
+        const uint64_t guardEnd = mapping.end;
+        if (!FindMappingNear(workspace.mapsText, workspace.mapsLength, guardEnd, 0, mapping) ||
+            !mapping.readable || mapping.start - rsp > kStackWindow) {
+            return stack;
+        }
+    }
     uint64_t low = rsp > kRedZone ? rsp - kRedZone : 0;
     if (low < mapping.start) {
         low = mapping.start;
     }
-    const uint64_t high = mapping.end - low > kStackWindow ? low + kStackWindow : mapping.end;
+    uint64_t high = mapping.end - low > kStackWindow ? low + kStackWindow : mapping.end;
+    const uint64_t ceiling = workspace.argumentAreaStart;
+    if (ceiling > mapping.start && ceiling < mapping.end && high > ceiling) {
+        high = ceiling > low ? ceiling : low;
+    }
+    if (high == low) {
+        return stack;
+    }
     uint32_t rva = 0;
     const uint32_t kept = file.AppendMemory(low, high - low, rva);
     if (kept > 0) {
@@ -56,34 +71,94 @@ MemoryDescriptor WriteStack(DumpFile& file, const CrashWorkspace& workspace) {
     return stack;
 }
 
-void WriteThreadAndException(DumpFile& file, StreamDirectory& directory,
-                             const CrashWorkspace& workspace) {
+// The failing thread first, then every other thread the helper stopped; each one's stack is
+// also a range of the memory list. The exception names the failing thread's context.
+void WriteThreadsAndException(DumpFile& file, StreamDirectory& directory,
+                              const CrashWorkspace& workspace) {
     const CrashReport& report = workspace.report;
-    const uint32_t contextRva = file.Append(&report.context, sizeof(report.context));
-    const LocationDescriptor context{sizeof(report.context), contextRva};
-    const MemoryDescriptor stack = WriteStack(file, workspace);
+    const size_t threadCount = 1 + workspace.otherThreadCount;
+    const uint32_t count = static_cast<uint32_t>(threadCount);
+    const size_t threadListSize = sizeof(count) + threadCount * sizeof(ThreadRecord);
+    const uint32_t threadListRva = file.Reserve(threadListSize);
+    file.WriteAt(threadListRva, &count, sizeof(count));
+    const uint32_t memoryListRva =
+        file.Reserve(sizeof(uint32_t) + threadCount * sizeof(MemoryDescriptor));
 
-    SingleThreadList threads{};
-    threads.numberOfThreads = 1;
-    threads.thread.threadId = report.threadId;
-    threads.thread.stack = stack;
-    threads.thread.threadContext = context;
-    directory.Add(StreamType::ThreadList, file.Append(&threads, sizeof(threads)), sizeof(threads));
-
-    SingleMemoryList memory{};
-    memory.numberOfMemoryRanges = stack.memory.dataSize > 0 ? 1 : 0;
-    memory.range = stack;
-    const size_t memorySize = memory.numberOfMemoryRanges > 0 ? sizeof(memory) : sizeof(uint32_t);
-    directory.Add(StreamType::MemoryList, file.Append(&memory, memorySize), memorySize);
+    LocationDescriptor failingContext{};
+    uint32_t rangeCount = 0;
+    for (size_t i = 0; i < threadCount; ++i) {
+        const bool failing = i == 0;
+        const Amd64Context& context =
+            failing ? report.context : workspace.otherThreads[i - 1].context;
+        ThreadRecord record{};
+        record.threadId = failing ? report.threadId : workspace.otherThreads[i - 1].threadId;
+        record.threadContext =
+            LocationDescriptor{sizeof(context), file.Append(&context, sizeof(context))};
+        record.stack = WriteStack(file, workspace, context.rsp);
+        if (failing) {
+            failingContext = record.threadContext;
+        }
+        file.WriteAt(static_cast<uint32_t>(threadListRva + sizeof(count) + i * sizeof(record)),
+                     &record, sizeof(record));
+        if (record.stack.memory.dataSize > 0) {
+            file.WriteAt(static_cast<uint32_t>(memoryListRva + sizeof(uint32_t) +
+                                               rangeCount * sizeof(MemoryDescriptor)),
+                         &record.stack, sizeof(record.stack));
+            ++rangeCount;
+        }
+    }
+    file.WriteAt(memoryListRva, &rangeCount, sizeof(rangeCount));
+    directory.Add(StreamType::ThreadList, threadListRva, threadListSize);
+    directory.Add(StreamType::MemoryList, memoryListRva,
+                  sizeof(uint32_t) + rangeCount * sizeof(MemoryDescriptor));
 
     ExceptionStream exception{};
     exception.threadId = report.threadId;
     exception.exceptionRecord.exceptionCode = report.signalNumber;
     exception.exceptionRecord.exceptionFlags = static_cast<uint32_t>(report.signalCode);
     exception.exceptionRecord.exceptionAddress = report.address;
-    exception.threadContext = context;
+    exception.threadContext = failingContext;
     directory.Add(StreamType::Exception, file.Append(&exception, sizeof(exception)),
                   sizeof(exception));
+}
+
+uint32_t ProtectionOf(const Mapping& mapping) {
+    if (mapping.executable) {
+        if (mapping.writable) {
+            return kPageExecuteReadWrite;
+        }
+        return mapping.readable ? kPageExecuteRead : kPageExecute;
+    }
+    if (mapping.writable) {
+        return kPageReadWrite;
+    }
+    return mapping.readable ? kPageReadOnly : kPageNoAccess;
+}
+
+// One entry per line of the maps text, so that a reader can tell mapped from unmapped memory
+// and what each region allows.
+void WriteMemoryInfo(DumpFile& file, StreamDirectory& directory, const CrashWorkspace& workspace) {
+    uint64_t count = 0;
+    Mapping mapping;
+    for (MapsReader reader(workspace.mapsText, workspace.mapsLength); reader.Next(mapping);) {
+        ++count;
+    }
+    const MemoryInfoListHeader header{sizeof(MemoryInfoListHeader), sizeof(MemoryInfo), count};
+    const size_t size = sizeof(header) + count * sizeof(MemoryInfo);
+    const uint32_t rva = file.Reserve(size);
+    file.WriteAt(rva, &header, sizeof(header));
+    uint32_t at = rva + static_cast<uint32_t>(sizeof(header));
+    for (MapsReader reader(workspace.mapsText, workspace.mapsLength); reader.Next(mapping);) {
+        MemoryInfo info{};
+        info.baseAddress = info.allocationBase = mapping.start;
+        info.regionSize = mapping.end - mapping.start;
+        info.allocationProtect = info.protect = ProtectionOf(mapping);
+        info.state = kMemCommit;
+        info.type = mapping.inode != 0 ? kMemMapped : kMemPrivate;
+        file.WriteAt(at, &info, sizeof(info));
+        at += static_cast<uint32_t>(sizeof(info));
+    }
+    directory.Add(StreamType::MemoryInfoList, rva, size);
 }
 
 void WriteSystem(DumpFile& file, StreamDirectory& directory, CrashWorkspace& workspace) {
@@ -95,7 +170,7 @@ void WriteSystem(DumpFile& file, StreamDirectory& directory, CrashWorkspace& wor
     MiscInfoStream misc{};
     misc.sizeOfInfo = sizeof(misc);
     misc.flags1 = kMiscInfoProcessId;
-    misc.processId = static_cast<uint32_t>(getpid());
+    misc.processId = workspace.processId;
     directory.Add(StreamType::MiscInfo, file.Append(&misc, sizeof(misc)), sizeof(misc));
 }
 
@@ -135,6 +210,7 @@ void WriteText(DumpFile& file, StreamDirectory& directory, StreamType type, cons
 }  // namespace
 
 void GatherProcessState(CrashWorkspace& workspace) {
+    workspace.processId = static_cast<uint32_t>(getpid());
     workspace.mapsLength =
         ReadProcText("/proc/self/maps", workspace.mapsText, sizeof(workspace.mapsText));
     workspace.statusLength =
@@ -145,8 +221,9 @@ void GatherProcessState(CrashWorkspace& workspace) {
 bool WriteMinidump(int fd, CrashWorkspace& workspace) {
     DumpFile file(fd, sizeof(MinidumpHeader));
     StreamDirectory directory;
-    WriteThreadAndException(file, directory, workspace);
+    WriteThreadsAndException(file, directory, workspace);
     WriteSystem(file, directory, workspace);
+    WriteMemoryInfo(file, directory, workspace);
     WriteModules(file, directory, workspace);
     WriteText(file, directory, StreamType::LinuxProcStatus, workspace.statusText,
               workspace.statusLength);

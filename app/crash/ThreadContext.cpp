@@ -101,6 +101,42 @@ void ContextFromCapture(const ucontext_t& captured, uint64_t flags, const Fxsave
     CopyFloatingPoint(floatingPoint.bytes, context);
 }
 
+void ContextFromRegisters(const user_regs_struct& registers,
+                          const user_fpregs_struct* floatingPoint, Amd64Context& context) {
+    context = Amd64Context{};
+    context.contextFlags = kContextControl | kContextInteger | kContextSegments;
+    context.rax = registers.rax;
+    context.rbx = registers.rbx;
+    context.rcx = registers.rcx;
+    context.rdx = registers.rdx;
+    context.rsi = registers.rsi;
+    context.rdi = registers.rdi;
+    context.rbp = registers.rbp;
+    context.rsp = registers.rsp;
+    context.r8 = registers.r8;
+    context.r9 = registers.r9;
+    context.r10 = registers.r10;
+    context.r11 = registers.r11;
+    context.r12 = registers.r12;
+    context.r13 = registers.r13;
+    context.r14 = registers.r14;
+    context.r15 = registers.r15;
+    context.rip = registers.rip;
+    context.eFlags = static_cast<uint32_t>(registers.eflags);
+    SetSelectors(
+        Selectors{static_cast<uint16_t>(registers.cs), static_cast<uint16_t>(registers.ds),
+                  static_cast<uint16_t>(registers.es), static_cast<uint16_t>(registers.fs),
+                  static_cast<uint16_t>(registers.gs), static_cast<uint16_t>(registers.ss)},
+        context);
+    if (floatingPoint != nullptr) {
+        uint8_t image[512];
+        static_assert(sizeof(*floatingPoint) == sizeof(image));
+        std::memcpy(image, floatingPoint, sizeof(image));
+        CopyFloatingPoint(image, context);
+        context.contextFlags |= kContextFloatingPoint;
+    }
+}
+
 void SaveFloatingPoint(FxsaveArea& area) {
     __asm__ volatile("fxsave64 %0" : "=m"(area));
 }

@@ -14,4 +14,14 @@ std::optional<std::string> FindProgram(const std::string& name);
 // nullopt when it could not be started.
 std::optional<std::string> CommandOutput(const std::vector<std::string>& arguments);
 
+struct CommandRun {
+    int exitCode = -1;  // -1 when a signal ended it
+    std::string out;
+    std::string err;
+};
+
+// Runs `arguments` and returns its exit code, stdout and stderr apart; nullopt when it could not
+// be started.
+std::optional<CommandRun> RunCommand(const std::vector<std::string>& arguments);
+
 }  // namespace nb800::crash::test

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <set>
 #include <sstream>
 
 #include "CrashCauses.h"
@@ -55,6 +56,19 @@ protected:
         ASSERT_TRUE(m_dump) << "the dump has no valid header and directory";
     }
 
+    // The record of the thread the exception names; nullopt when the list lacks it.
+    std::optional<ThreadRecord> FailingThread() const {
+        const auto threads = m_dump->Threads();
+        const auto exception = m_dump->Exception();
+        if (!threads || !exception) {
+            return std::nullopt;
+        }
+        const auto found = std::find_if(threads->begin(), threads->end(), [&](const auto& thread) {
+            return thread.threadId == exception->threadId;
+        });
+        return found == threads->end() ? std::nullopt : std::optional<ThreadRecord>(*found);
+    }
+
     TemporaryDirectory m_directory;
     pid_t m_pid = 0;
     std::optional<MinidumpReader> m_dump;
@@ -62,9 +76,10 @@ protected:
 
 TEST_P(CrashDumpTest, HasEachStreamOnceInsideTheFile) {
     EXPECT_EQ(m_dump->Header().version & 0xffff, kMinidumpVersion);
-    for (StreamType type : {StreamType::ThreadList, StreamType::ModuleList, StreamType::MemoryList,
-                            StreamType::Exception, StreamType::SystemInfo, StreamType::MiscInfo,
-                            StreamType::LinuxProcStatus, StreamType::LinuxMaps}) {
+    for (StreamType type :
+         {StreamType::ThreadList, StreamType::ModuleList, StreamType::MemoryList,
+          StreamType::Exception, StreamType::SystemInfo, StreamType::MiscInfo,
+          StreamType::MemoryInfoList, StreamType::LinuxProcStatus, StreamType::LinuxMaps}) {
         SCOPED_TRACE(static_cast<uint32_t>(type));
         EXPECT_EQ(m_dump->CountStreams(type), 1u);
         EXPECT_TRUE(m_dump->Stream(type)) << "stream outside the file";
@@ -77,14 +92,21 @@ TEST_P(CrashDumpTest, ExceptionNamesTheFailingThreadAndTheSignal) {
     const auto exception = m_dump->Exception();
     ASSERT_TRUE(threads);
     ASSERT_TRUE(exception);
-    ASSERT_EQ(threads->numberOfThreads, 1u);
-    EXPECT_EQ(exception->threadId, threads->thread.threadId);
-    if (cause.onMainThread) {
+    EXPECT_EQ(
+        std::count_if(threads->begin(), threads->end(),
+                      [&](const auto& thread) { return thread.threadId == exception->threadId; }),
+        1)
+        << "the failing thread is listed once";
+    const std::optional<ThreadRecord> failing = FailingThread();
+    ASSERT_TRUE(failing);
+    if (cause.failingThread == FailingThread::Main) {
         EXPECT_EQ(exception->threadId, static_cast<uint32_t>(m_pid));
+    } else if (cause.failingThread == FailingThread::Other) {
+        EXPECT_NE(exception->threadId, static_cast<uint32_t>(m_pid));
     }
     EXPECT_EQ(exception->exceptionRecord.exceptionCode, static_cast<uint32_t>(cause.signal));
     EXPECT_EQ(static_cast<int32_t>(exception->exceptionRecord.exceptionFlags), cause.code);
-    EXPECT_EQ(exception->threadContext.rva, threads->thread.threadContext.rva);
+    EXPECT_EQ(exception->threadContext.rva, failing->threadContext.rva);
 
     const auto context = m_dump->Context(exception->threadContext);
     ASSERT_TRUE(context);
@@ -111,16 +133,16 @@ TEST_P(CrashDumpTest, ExceptionNamesTheFailingThreadAndTheSignal) {
 }
 
 TEST_P(CrashDumpTest, ContextAndStackDescribeTheFailingThread) {
-    const auto threads = m_dump->Threads();
-    ASSERT_TRUE(threads);
-    const auto context = m_dump->Context(threads->thread.threadContext);
+    const std::optional<ThreadRecord> failing = FailingThread();
+    ASSERT_TRUE(failing);
+    const auto context = m_dump->Context(failing->threadContext);
     ASSERT_TRUE(context);
     EXPECT_EQ(context->contextFlags & (kContextControl | kContextInteger),
               kContextControl | kContextInteger);
     EXPECT_NE(context->rip, 0u);
     EXPECT_NE(context->segCs, 0u);
 
-    const MemoryDescriptor& stack = threads->thread.stack;
+    const MemoryDescriptor& stack = failing->stack;
     const bool justAboveOverflow = GetParam().overflowsStack &&
                                    context->rsp < stack.startOfMemoryRange &&
                                    stack.startOfMemoryRange - context->rsp < 64 * 1024;
@@ -139,6 +161,96 @@ TEST_P(CrashDumpTest, ContextAndStackDescribeTheFailingThread) {
     })) << "the memory list lacks the thread's stack";
 }
 
+// Every thread of the process is listed once, the main thread among them, each with its
+// registers and the stack its stack pointer lies in.
+TEST_P(CrashDumpTest, ListsEveryThreadWithItsContextAndStack) {
+    const CrashCause& cause = GetParam();
+    const auto threads = m_dump->Threads();
+    const auto exception = m_dump->Exception();
+    const auto ranges = m_dump->MemoryRanges();
+    ASSERT_TRUE(threads);
+    ASSERT_TRUE(exception);
+    ASSERT_TRUE(ranges);
+    EXPECT_EQ(threads->size(), static_cast<size_t>(cause.threads));
+    std::set<uint32_t> ids;
+    for (const ThreadRecord& thread : *threads) {
+        SCOPED_TRACE(thread.threadId);
+        EXPECT_TRUE(ids.insert(thread.threadId).second) << "listed twice";
+        const auto context = m_dump->Context(thread.threadContext);
+        ASSERT_TRUE(context);
+        EXPECT_EQ(context->contextFlags & (kContextControl | kContextInteger | kContextSegments),
+                  kContextControl | kContextInteger | kContextSegments);
+        EXPECT_NE(context->rip, 0u);
+        EXPECT_NE(context->segCs, 0u);
+        if (thread.threadId == exception->threadId) {
+            continue;  // its stack is checked with the failure
+        }
+        EXPECT_NE(context->contextFlags & kContextFloatingPoint, 0u);
+        EXPECT_TRUE(Covers(thread.stack, context->rsp))
+            << std::hex << "rsp " << context->rsp << " stack " << thread.stack.startOfMemoryRange
+            << " + " << thread.stack.memory.dataSize;
+        EXPECT_TRUE(m_dump->Bytes(thread.stack.memory));
+        EXPECT_TRUE(std::any_of(ranges->begin(), ranges->end(), [&](const MemoryDescriptor& range) {
+            return range.startOfMemoryRange == thread.stack.startOfMemoryRange &&
+                   range.memory.rva == thread.stack.memory.rva;
+        })) << "the memory list lacks the thread's stack";
+    }
+    EXPECT_EQ(ids.count(static_cast<uint32_t>(m_pid)), 1u) << "the main thread is missing";
+}
+
+// The memory info list follows the maps text region by region: the stacks lie in writable
+// regions, the failing instruction in an executable one.
+TEST_P(CrashDumpTest, MemoryInfoListDescribesTheRegionsOfTheMapsText) {
+    const auto infos = m_dump->MemoryInfos();
+    ASSERT_TRUE(infos) << "no well-formed memory info list";
+    std::istringstream maps(m_dump->Text(StreamType::LinuxMaps));
+    std::string line;
+    size_t index = 0;
+    while (std::getline(maps, line)) {
+        uint64_t start = 0;
+        uint64_t end = 0;
+        char perms[5] = {};
+        ASSERT_EQ(std::sscanf(line.c_str(), "%" SCNx64 "-%" SCNx64 " %4s", &start, &end, perms), 3);
+        ASSERT_LT(index, infos->size());
+        const MemoryInfo& info = (*infos)[index++];
+        EXPECT_EQ(info.baseAddress, start) << line;
+        EXPECT_EQ(info.regionSize, end - start) << line;
+        EXPECT_EQ(info.state, kMemCommit);
+        const bool executable = perms[2] == 'x';
+        const bool writable = perms[1] == 'w';
+        EXPECT_EQ((info.protect & (kPageExecute | kPageExecuteRead | kPageExecuteReadWrite)) != 0,
+                  executable)
+            << line;
+        EXPECT_EQ((info.protect & (kPageReadWrite | kPageExecuteReadWrite)) != 0, writable) << line;
+    }
+    EXPECT_EQ(index, infos->size());
+
+    const auto regionOf = [&](uint64_t address) -> const MemoryInfo* {
+        for (const MemoryInfo& info : *infos) {
+            if (address >= info.baseAddress && address - info.baseAddress < info.regionSize) {
+                return &info;
+            }
+        }
+        return nullptr;
+    };
+    const auto threads = m_dump->Threads();
+    ASSERT_TRUE(threads);
+    for (const ThreadRecord& thread : *threads) {
+        if (thread.stack.memory.dataSize > 0) {
+            const MemoryInfo* region = regionOf(thread.stack.startOfMemoryRange);
+            ASSERT_NE(region, nullptr) << "stack of thread " << thread.threadId;
+            EXPECT_NE(region->protect & (kPageReadWrite | kPageExecuteReadWrite), 0u);
+        }
+    }
+    const std::optional<ThreadRecord> failing = FailingThread();
+    ASSERT_TRUE(failing);
+    const auto context = m_dump->Context(failing->threadContext);
+    ASSERT_TRUE(context);
+    const MemoryInfo* code = regionOf(context->rip);
+    ASSERT_NE(code, nullptr);
+    EXPECT_NE(code->protect & (kPageExecuteRead | kPageExecute | kPageExecuteReadWrite), 0u);
+}
+
 TEST_P(CrashDumpTest, ModulesNameTheVictimWithItsBuildIdAndHoldTheFailingCode) {
     const auto modules = m_dump->Modules();
     ASSERT_TRUE(modules);
@@ -151,9 +263,9 @@ TEST_P(CrashDumpTest, ModulesNameTheVictimWithItsBuildIdAndHoldTheFailingCode) {
     EXPECT_FALSE(found->buildId.empty());
     EXPECT_EQ(found->buildId, ElfFileBuildId(victim));
 
-    const auto threads = m_dump->Threads();
-    ASSERT_TRUE(threads);
-    const auto context = m_dump->Context(threads->thread.threadContext);
+    const std::optional<ThreadRecord> failing = FailingThread();
+    ASSERT_TRUE(failing);
+    const auto context = m_dump->Context(failing->threadContext);
     ASSERT_TRUE(context);
     EXPECT_TRUE(std::any_of(modules->begin(), modules->end(), [&](const DumpModule& module) {
         return context->rip >= module.record.baseOfImage &&

@@ -1,10 +1,13 @@
-// crash_victim CAUSE [--as-nobody]: installs the crash handler, then fails by CAUSE in a
-// function with a name of its own, so that a backtrace of the dump can be checked for it.
-// --as-nobody drops to user and group 65534 first. Exit codes other than the handler's 1:
+// crash_victim CAUSE [--as-nobody] [-- IGNORED...]: installs the crash handler, then fails by
+// CAUSE in a function with a name of its own, so that a backtrace of the dump can be checked
+// for it. --as-nobody drops to user and group 65534 first. The arguments after "--" are only
+// carried (a test looks for them in the dump). Exit codes other than the handler's 1:
 // 2 usage, 3 privileges could not be dropped, 4 the failure did not end the process.
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "app/crash/CrashHandler.h"
+#include "app/crash/ThreadSignalStack.h"
 
 // Outside the anonymous namespace: with every derived class in sight the compiler would
 // resolve the virtual call and never reach the pure one.
@@ -167,6 +171,66 @@ Record* volatile g_noRecord = nullptr;
     VictimWritesThroughNullPointer();
 }
 
+std::atomic<int> g_threadsWaiting{0};
+
+[[gnu::noinline]] void VictimThreadWaits() {
+    ++g_threadsWaiting;
+    for (;;) {
+        pause();
+    }
+}
+
+// Returns once `count` more threads wait in VictimThreadWaits.
+void StartWaitingThreads(int count) {
+    const int target = g_threadsWaiting.load() + count;
+    for (int i = 0; i < count; ++i) {
+        std::thread(VictimThreadWaits).detach();
+    }
+    while (g_threadsWaiting.load() < target) {
+        sched_yield();
+    }
+}
+
+[[gnu::noinline]] void FaultWhileOtherThreadsWait() {
+    StartWaitingThreads(4);
+    VictimWritesThroughNullPointer();
+}
+
+// The main thread waits for a thread that faults while three others wait.
+[[gnu::noinline]] void FaultOnAnotherThread() {
+    StartWaitingThreads(3);
+    std::thread failing(VictimWritesThroughNullPointer);
+    failing.join();
+}
+
+// A process that asked not to be dumpable still gets every thread in its dump.
+[[gnu::noinline]] void FaultWhileNotDumpable() {
+    if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0) {
+        _exit(4);
+    }
+    FaultWhileOtherThreadsWait();
+}
+
+// A thread of the program overflows its stack: its own signal stack carries the handler.
+[[gnu::noinline]] void OverflowAnotherThreadsStack() {
+    std::thread overflowing([] {
+        const nb800::crash::ThreadSignalStack signalStack;
+        g_zero = VictimRecursesWithoutEnd(0);
+    });
+    overflowing.join();
+}
+
+// No process may be started any more, so neither may the dump's helper: the failing thread
+// writes the dump alone.
+[[gnu::noinline]] void FaultWhenNoProcessMayStart() {
+    StartWaitingThreads(4);
+    const rlimit none{};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) {
+        _exit(4);
+    }
+    VictimWritesThroughNullPointer();
+}
+
 bool DropToNobody() {
     constexpr uid_t kNobody = 65534;
     return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0 &&
@@ -194,15 +258,27 @@ const Cause kCauses[] = {
     {"stack-overflow", [] { g_zero = VictimRecursesWithoutEnd(0); }},
     {"second-fault", FaultWhileDumpIsWritten},
     {"many-threads", FaultOnManyThreadsAtOnce},
+    {"threads-wait", FaultWhileOtherThreadsWait},
+    {"other-thread", FaultOnAnotherThread},
+    {"not-dumpable", FaultWhileNotDumpable},
+    {"thread-stack-overflow", OverflowAnotherThreadsStack},
+    {"helper-refused", FaultWhenNoProcessMayStart},
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "--as-nobody") != 0)) {
+    if (argc < 2) {
         return 2;
     }
-    if (argc == 3 && !DropToNobody()) {
+    bool asNobody = false;
+    for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--as-nobody") != 0) {
+            return 2;
+        }
+        asNobody = true;
+    }
+    if (asNobody && !DropToNobody()) {
         return 3;
     }
     for (const Cause& cause : kCauses) {

@@ -18,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kNobody = 65534;
 const std::string kPrecious = "precious, not a dump";
 
 std::string ReadFile(const fs::path& path) {

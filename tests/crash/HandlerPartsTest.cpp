@@ -2,20 +2,24 @@
 // path names) and its copying of memory that may be gone, each on its own.
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "VictimProcess.h"
+#include "app/crash/ArgumentArea.h"
 #include "app/crash/DumpFile.h"
 #include "app/crash/ElfBuildId.h"
 #include "app/crash/MapsReader.h"
 #include "app/crash/MinidumpString.h"
 #include "app/crash/ProcText.h"
+#include "app/crash/ThreadSignalStack.h"
 
 namespace nb800::crash::test {
 namespace {
@@ -83,6 +87,74 @@ TEST(MapsReaderTest, FindsTheMappingOfAnAddressOrTheNearestAboveWithinTheSlack) 
     EXPECT_EQ(found.start, 0x5000u) << "the nearest mapping above, not the first one found";
     EXPECT_FALSE(FindMappingNear(text.data(), text.size(), 0x7000, 0x100, found));
     EXPECT_FALSE(FindMappingNear(text.data(), text.size(), 0x9000, 0x10000, found));
+}
+
+// The stat line with the fields the argument area is read from: 28 (start of the stack),
+// 48 (argument strings) and 50 (environment strings); every other field is its own number.
+std::string StatLine(const std::string& name, uint64_t startStack, uint64_t argStart,
+                     uint64_t envStart, int fieldCount = 52) {
+    std::string line = "4242 (" + name + ")";
+    for (int field = 3; field <= fieldCount; ++field) {
+        uint64_t value = static_cast<uint64_t>(field);
+        value = field == 28 ? startStack : field == 48 ? argStart : field == 50 ? envStart : value;
+        line += " " + std::to_string(value);
+    }
+    return line + "\n";
+}
+
+TEST(ArgumentAreaTest, IsTheLowestOfStackStartArgumentsAndEnvironment) {
+    struct Case {
+        std::string text;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {StatLine("panel", 0x7ffd1000, 0x7ffd2000, 0x7ffd3000), 0x7ffd1000},
+        {StatLine("panel", 0x7ffd5000, 0x7ffd2000, 0x7ffd3000), 0x7ffd2000},
+        // A command name with spaces and parentheses does not shift the fields.
+        {StatLine("a) 1 2 (b", 0x7ffd5000, 0x7ffd4000, 0x7ffd3000), 0x7ffd3000},
+        // Fields the kernel hides as 0 are left out.
+        {StatLine("panel", 0, 0x7ffd2000, 0), 0x7ffd2000},
+        {StatLine("panel", 0, 0, 0), 0},
+        // An old kernel's shorter line still gives the start of the stack.
+        {StatLine("panel", 0x7ffd1000, 0, 0, 44), 0x7ffd1000},
+        {"4242 panel 1 2 3", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ArgumentAreaStartFromStat(c.text.data(), c.text.size()), c.expected);
+    }
+}
+
+TEST(ArgumentAreaTest, LiesAboveTheStackAndBelowTheArgumentsAndEnvironment) {
+    const uint64_t start = ReadArgumentAreaStart();
+    ASSERT_NE(start, 0u);
+    volatile char local = 0;
+    EXPECT_GT(start, reinterpret_cast<uintptr_t>(&local));
+    EXPECT_LE(start, reinterpret_cast<uintptr_t>(environ));
+    EXPECT_LE(start, reinterpret_cast<uintptr_t>(environ[0]));
+}
+
+TEST(ThreadSignalStackTest, IsTheThreadsSignalStackForItsLifetime) {
+    std::thread worker([] {
+        stack_t state{};
+        ASSERT_EQ(sigaltstack(nullptr, &state), 0);
+        EXPECT_NE(state.ss_flags & SS_DISABLE, 0) << "a new thread has no signal stack";
+        {
+            const ThreadSignalStack signalStack;
+            EXPECT_TRUE(signalStack.Active());
+            ASSERT_EQ(sigaltstack(nullptr, &state), 0);
+            EXPECT_EQ(state.ss_flags & SS_DISABLE, 0);
+            EXPECT_EQ(state.ss_size, ThreadSignalStack::kSize);
+            // The stack is mapped and writable from end to end.
+            auto* bytes = static_cast<volatile uint8_t*>(state.ss_sp);
+            bytes[0] = 1;
+            bytes[state.ss_size - 1] = 1;
+        }
+        ASSERT_EQ(sigaltstack(nullptr, &state), 0);
+        EXPECT_NE(state.ss_flags & SS_DISABLE, 0) << "the stack was not taken back";
+    });
+    worker.join();
 }
 
 // An ELF image in memory: a header, a loadable segment from offset 0, a note segment holding

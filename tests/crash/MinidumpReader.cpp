@@ -99,14 +99,35 @@ std::optional<std::string> MinidumpReader::String(uint32_t rva) const {
     return text;
 }
 
-std::optional<SingleThreadList> MinidumpReader::Threads() const {
+std::optional<std::vector<ThreadRecord>> MinidumpReader::Threads() const {
     const auto stream = Stream(StreamType::ThreadList);
-    if (!stream || stream->size() != sizeof(SingleThreadList)) {
+    if (!stream || stream->size() < sizeof(uint32_t)) {
         return std::nullopt;
     }
-    SingleThreadList threads;
-    std::memcpy(&threads, stream->data(), sizeof(threads));
+    uint32_t count = 0;
+    std::memcpy(&count, stream->data(), sizeof(count));
+    if (stream->size() != sizeof(count) + uint64_t{count} * sizeof(ThreadRecord)) {
+        return std::nullopt;
+    }
+    std::vector<ThreadRecord> threads(count);
+    std::memcpy(threads.data(), stream->data() + sizeof(count), count * sizeof(ThreadRecord));
     return threads;
+}
+
+std::optional<std::vector<MemoryInfo>> MinidumpReader::MemoryInfos() const {
+    const auto stream = Stream(StreamType::MemoryInfoList);
+    if (!stream || stream->size() < sizeof(MemoryInfoListHeader)) {
+        return std::nullopt;
+    }
+    MemoryInfoListHeader header;
+    std::memcpy(&header, stream->data(), sizeof(header));
+    if (header.sizeOfHeader != sizeof(header) || header.sizeOfEntry != sizeof(MemoryInfo) ||
+        stream->size() != sizeof(header) + header.numberOfEntries * sizeof(MemoryInfo)) {
+        return std::nullopt;
+    }
+    std::vector<MemoryInfo> infos(header.numberOfEntries);
+    std::memcpy(infos.data(), stream->data() + sizeof(header), infos.size() * sizeof(MemoryInfo));
+    return infos;
 }
 
 std::optional<ExceptionStream> MinidumpReader::Exception() const {

@@ -47,7 +47,8 @@ public:
     // A dump string (UTF-16) as UTF-8; nullopt when it runs past the file.
     std::optional<std::string> String(uint32_t rva) const;
 
-    std::optional<SingleThreadList> Threads() const;
+    std::optional<std::vector<ThreadRecord>> Threads() const;
+    std::optional<std::vector<MemoryInfo>> MemoryInfos() const;
     std::optional<ExceptionStream> Exception() const;
     std::optional<SystemInfoStream> SystemInfo() const;
     std::optional<MiscInfoStream> MiscInfo() const;

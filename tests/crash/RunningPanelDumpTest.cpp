@@ -1,6 +1,7 @@
 // The program itself, running against the simulated unit, ended by a termination request: it
 // leaves "crashdump.dmp" in its working directory, exits with code 1, and LLDB opens the dump
-// with a backtrace down to main. Everything the run touches (working directory, settings,
+// with a backtrace down to main. The dump lists every thread of the program and holds none of
+// its environment. Everything the run touches (working directory, settings,
 // caches, the unit's socket and state) lies in one temporary folder that goes with the test.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,12 +11,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
 
+#include "MinidumpReader.h"
+
 namespace {
+
+using nb800::crash::test::MinidumpReader;
 
 constexpr int kPatience = 20000;  // ms; only a broken program takes this long
 
@@ -42,6 +49,7 @@ protected:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("runtime"));
         environment.insert(QStringLiteral("NB800_SIM_SOCKET"), Path("sim.sock"));
         environment.insert(QStringLiteral("NB800_SIM_STATE_DIR"), Path("state"));
+        environment.insert(QStringLiteral("NB800_TEST_SECRET"), m_secret);
         environment.remove(QStringLiteral("NB800_SIM_SCENARIO"));
         environment.remove(QStringLiteral("NB800_SIM_CALL_LOG"));
         return environment;
@@ -80,6 +88,17 @@ protected:
         return file.read(bytes);
     }
 
+    // The threads of a running process, as /proc lists them.
+    static int ThreadCount(qint64 pid) {
+        return static_cast<int>(QDir(QStringLiteral("/proc/%1/task").arg(pid))
+                                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                                    .size());
+    }
+
+    const QString m_secret =
+        QStringLiteral("environment-secret-%1")
+            .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+
 private:
     QTemporaryDir m_root;
 };
@@ -99,6 +118,8 @@ TEST_F(RunningPanel, TerminationRequestLeavesADumpThatLldbOpensWithABacktrace) {
         Path("config") + QStringLiteral("/Corvane Technologies Corp/NB800ControlPanel.conf");
     EXPECT_TRUE(WaitFor([&] { return QFileInfo(settingsFile).isFile(); }));
     ASSERT_EQ(panel.state(), QProcess::Running);
+    const int threads = ThreadCount(panel.processId());
+    ASSERT_GE(threads, 1);
 
     panel.terminate();  // SIGTERM
     ASSERT_TRUE(panel.waitForFinished(kPatience)) << "the panel did not end";
@@ -112,6 +133,16 @@ TEST_F(RunningPanel, TerminationRequestLeavesADumpThatLldbOpensWithABacktrace) {
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("crashdump.dmp")});
 
+    const auto reader = MinidumpReader::Load(dump.toStdString());
+    ASSERT_TRUE(reader);
+    const auto listed = reader->Threads();
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->size(), static_cast<size_t>(threads)) << "threads missing from the dump";
+    const QByteArray bytes = Head(dump, qint64{1} << 30);
+    EXPECT_FALSE(bytes.contains(m_secret.toLatin1())) << "the environment is in the dump";
+    const QByteArray utf16(reinterpret_cast<const char*>(m_secret.utf16()), m_secret.size() * 2);
+    EXPECT_FALSE(bytes.contains(utf16)) << "the environment is in the dump";
+
     const QString lldb = QStandardPaths::findExecutable(QStringLiteral("lldb"));
     if (lldb.isEmpty()) {
         GTEST_SKIP() << "lldb is not installed";
@@ -123,7 +154,8 @@ TEST_F(RunningPanel, TerminationRequestLeavesADumpThatLldbOpensWithABacktrace) {
         lldb, {QStringLiteral("--no-lldbinit"), QStringLiteral("--batch"), QStringLiteral("-o"),
                QStringLiteral("target create --core \"%1\" \"%2\"")
                    .arg(dump, QStringLiteral(NB800_PANEL_PROGRAM)),
-               QStringLiteral("-o"), QStringLiteral("thread backtrace -c 40")});
+               QStringLiteral("-o"), QStringLiteral("thread backtrace -c 40"), QStringLiteral("-o"),
+               QStringLiteral("thread list")});
     ASSERT_TRUE(debugger.waitForFinished(60000)) << "lldb did not finish";
     const QString output = QString::fromUtf8(debugger.readAll());
     EXPECT_TRUE(output.contains(QStringLiteral("stop reason = signal SIGTERM")))
@@ -132,6 +164,10 @@ TEST_F(RunningPanel, TerminationRequestLeavesADumpThatLldbOpensWithABacktrace) {
     EXPECT_TRUE(output.contains(QStringLiteral("CNB800ControlPanelApp::InitInstance")))
         << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("NB800ControlPanel`main"))) << output.toStdString();
+    const QString list = output.mid(output.indexOf(QStringLiteral("(lldb) thread list")));
+    const QRegularExpression threadLine(QStringLiteral("^[ *] thread #"),
+                                        QRegularExpression::MultilineOption);
+    EXPECT_EQ(list.count(threadLine), threads) << output.toStdString();
 }
 
 // A logout, `systemctl stop` or `kill` asks the panel to end: grouping goes back to the unit

@@ -45,7 +45,8 @@ TemporaryDirectory::~TemporaryDirectory() {
 }
 
 VictimProcess::VictimProcess(const std::filesystem::path& workingDirectory,
-                             const std::vector<std::string>& arguments) {
+                             const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& extraEnvironment) {
     const std::string program = VictimPath();
     const std::string outPath = (m_output / "stdout").string();
     const std::string errPath = (m_output / "stderr").string();
@@ -55,6 +56,14 @@ VictimProcess::VictimProcess(const std::filesystem::path& workingDirectory,
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        envp.push_back(*entry);
+    }
+    for (const std::string& entry : extraEnvironment) {
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    }
+    envp.push_back(nullptr);
 
     m_pid = fork();
     if (m_pid < 0) {
@@ -67,7 +76,7 @@ VictimProcess::VictimProcess(const std::filesystem::path& workingDirectory,
             chdir(workingDirectory.c_str()) != 0) {
             _exit(127);
         }
-        execv(program.c_str(), argv.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
 }

@@ -11,6 +11,9 @@
 
 namespace nb800::crash::test {
 
+// The user and group the victim drops to with --as-nobody.
+inline constexpr uid_t kNobody = 65534;
+
 // A fresh directory under the system's temporary folder, removed with everything in it.
 class TemporaryDirectory {
 public:
@@ -37,9 +40,11 @@ struct VictimOutcome {
 
 class VictimProcess {
 public:
-    // Starts the victim program with `arguments` in `workingDirectory`.
+    // Starts the victim program with `arguments` in `workingDirectory`, with this process's
+    // environment and the "NAME=value" entries of `extraEnvironment`.
     VictimProcess(const std::filesystem::path& workingDirectory,
-                  const std::vector<std::string>& arguments);
+                  const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& extraEnvironment = {});
     ~VictimProcess();
     VictimProcess(const VictimProcess&) = delete;
     VictimProcess& operator=(const VictimProcess&) = delete;
