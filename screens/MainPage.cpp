@@ -70,10 +70,19 @@ constexpr SwitchPictures kRocker{.on = SkinPicture::SwitchOn, .off = SkinPicture
 constexpr SwitchPictures kTriggeredPlate{.on = SkinPicture::TriggeredDark,
                                          .off = SkinPicture::TriggeredLit};
 
-// The bottom bar, ids 38 to 42, left to right.
-constexpr std::array<bottombar::BarButton, 5> kBar{bottombar::kExit, bottombar::kGroupingBesideExit,
-                                                   bottombar::kTtlTrigger, bottombar::kMaintenance,
-                                                   bottombar::kAlarms};
+// The bottom bar, ids 38 to 42, left to right. EXIT, TTL/Trigger and MAINTENANCE write their
+// label again over their pressed picture; GROUPING and ALARMS do not.
+struct BarPlace {
+    bottombar::BarButton button;
+    bottombar::PressedLabel pressedLabel;
+};
+constexpr std::array<BarPlace, 5> kBar{{
+    {bottombar::kExit, bottombar::PressedLabel::Drawn},
+    {bottombar::kGroupingBesideExit, bottombar::PressedLabel::Hidden},
+    {bottombar::kTtlTrigger, bottombar::PressedLabel::Drawn},
+    {bottombar::kMaintenance, bottombar::PressedLabel::Drawn},
+    {bottombar::kAlarms, bottombar::PressedLabel::Hidden},
+}};
 
 // The page each of GROUPING, TTL/Trigger, MAINTENANCE and ALARMS opens; the trigger page
 // shows the unit's trigger and grouping data, read afresh.
@@ -119,12 +128,6 @@ constexpr HitElement kColumnElements[kPartsPerColumn] = {
      .ownLook = true},
 };
 
-// Ids 38 .. 42. EXIT, TTL/Trigger and MAINTENANCE write their label again over their pressed
-// picture; GROUPING and ALARMS do not.
-constexpr std::array<bottombar::PressedLabel, 5> kBarPressedLabels{
-    bottombar::PressedLabel::Drawn, bottombar::PressedLabel::Hidden, bottombar::PressedLabel::Drawn,
-    bottombar::PressedLabel::Drawn, bottombar::PressedLabel::Hidden};
-
 constexpr std::array<HitElement, kMainPageHitCount> BuildMainPageHits() {
     std::array<HitElement, kMainPageHitCount> hits{};
     for (int column = 0; column < kColumnCount; ++column) {
@@ -140,7 +143,7 @@ constexpr std::array<HitElement, kMainPageHitCount> BuildMainPageHits() {
         }
     }
     for (size_t button = 0; button < kBar.size(); ++button) {
-        hits[kExit + button] = bottombar::Element(kBar[button], kBarPressedLabels[button]);
+        hits[kExit + button] = bottombar::Element(kBar[button].button, kBar[button].pressedLabel);
     }
     return hits;
 }
@@ -226,8 +229,8 @@ void MainPage::DrawMainPage() {
     Canvas& canvas = Paint();
     canvas.DrawPageBackground();
 
-    for (const bottombar::BarButton& button : kBar) {
-        bottombar::Draw(canvas, button);
+    for (const BarPlace& place : kBar) {
+        bottombar::Draw(canvas, place.button);
     }
 
     for (int column = 0; column < kColumnCount; ++column) {
