@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int kPollPeriod = 50;  // milliseconds
-constexpr uint16_t kIconPicture = 267;
 
 }  // namespace
 
@@ -332,7 +331,7 @@ void CNB800ControlPanelDlg::PaintMinimisedIcon(QPainter& painter) {
     const int size = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
     const qreal ratio = devicePixelRatioF();
     QPixmap icon;
-    if (const QImage& picture = SkinPictures::Get(kIconPicture, ratio); !picture.isNull()) {
+    if (const QImage& picture = SkinPictures::Get(SkinPicture::Icon, ratio); !picture.isNull()) {
         icon = QPixmap::fromImage(picture.scaled(QSize(size, size) * ratio, Qt::IgnoreAspectRatio,
                                                  Qt::SmoothTransformation));
         icon.setDevicePixelRatio(ratio);

@@ -26,7 +26,8 @@ using bench::Measure;
 
 class SolidPictures final : public SkinPictureSource {
 public:
-    QImage Render(uint16_t number, qreal ratio) const override {
+    QImage Render(SkinPicture picture, qreal ratio) const override {
+        const uint16_t number = SkinPictureNumber(picture);
         const auto size = kSizes.find(number);
         if (size == kSizes.end()) {
             return {};
@@ -73,7 +74,7 @@ void PlainCopy(benchmark::State& state) {
 
 void OnePicture(benchmark::State& state) {
     Canvas& panel = ThePanel().canvas;
-    Measure(state, [&] { panel.DrawSkinBitmap(163, 315, 25, 156, 60); });
+    Measure(state, [&] { panel.DrawSkinBitmap(SkinPicture::NameWindow, 315, 25, 156, 60); });
 }
 
 void OneTextLine(benchmark::State& state) {
@@ -93,22 +94,23 @@ void FullPage(benchmark::State& state) {
         panel.DrawPageBackground();
         for (int column = 0; column < 6; ++column) {
             const auto x0 = static_cast<uint16_t>(3 + 156 * column);
-            panel.DrawSkinBitmap(163, x0, 25, 156, 60);
-            panel.DrawSkinBitmap(143, x0, 85, 92, 58);
-            panel.DrawSkinBitmap(168, x0, 143, 92, 70);
-            panel.DrawSkinBitmap(166, x0, 213, 92, 70);
-            panel.DrawSkinBitmap(232, static_cast<uint16_t>(x0 + 92), 85, 64, 20);
-            panel.DrawSkinBitmap(164, x0, 283, 156, 60);
+            panel.DrawSkinBitmap(SkinPicture::NameWindow, x0, 25, 156, 60);
+            panel.DrawSkinBitmap(SkinPicture::IntensityWindow, x0, 85, 92, 58);
+            panel.DrawSkinBitmap(SkinPicture::UpArrow, x0, 143, 92, 70);
+            panel.DrawSkinBitmap(SkinPicture::DownArrow, x0, 213, 92, 70);
+            panel.DrawSkinBitmap(SkinPicture::Scale100, static_cast<uint16_t>(x0 + 92), 85, 64, 20);
+            panel.DrawSkinBitmap(SkinPicture::SwitchOff, x0, 283, 156, 60);
             panel.DrawSkinText(static_cast<uint16_t>(x0 + 20), 45, name, green, panel.Font24());
             panel.DrawSkinText(static_cast<uint16_t>(x0 + 14), 105, value, green, panel.Font24());
         }
-        panel.DrawSkinBitmap(271, 7, 353, 166, 64);
+        panel.DrawSkinBitmap(SkinPicture::Exit, 7, 353, 166, 64);
         for (int x : {321, 482, 643}) {
-            panel.DrawSkinBitmap(132, static_cast<uint16_t>(x), 359, 142, 51);
+            panel.DrawSkinBitmap(SkinPicture::Button, static_cast<uint16_t>(x), 359, 142, 51);
         }
         for (int lamp = 0; lamp < 4; ++lamp) {
-            panel.DrawSkinBitmap(lamp % 2 == 0 ? 134 : 136, static_cast<uint16_t>(20 + 245 * lamp),
-                                 0, 31, 18);
+            panel.DrawSkinBitmap(
+                lamp % 2 == 0 ? SkinPicture::AlarmLampDark : SkinPicture::LightGuideLampDark,
+                static_cast<uint16_t>(20 + 245 * lamp), 0, 31, 18);
         }
         for (int label = 0; label < 8; ++label) {
             panel.DrawSkinText(static_cast<uint16_t>(60 + 110 * label), 374,

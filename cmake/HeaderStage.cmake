@@ -20,3 +20,15 @@ function(nb800_offer_headers target scope)
     endforeach()
     target_include_directories(${target} ${scope} ${stage})
 endfunction()
+
+# nb800_offer_generated_header(<target> <PUBLIC|PRIVATE|INTERFACE> <path> <out-var>)
+#   A header the build writes, offered as <path> (relative to an include folder, in the
+#   target's own folder: "ui/SkinPicture.h"); <out-var> receives where to write it. Generated
+#   headers stand in a stage of their own, since the source stage links to the source tree.
+function(nb800_offer_generated_header target scope path out_var)
+    set(stage ${CMAKE_BINARY_DIR}/generated-header-stage/${target})
+    get_filename_component(parent ${stage}/${path} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    target_include_directories(${target} ${scope} ${stage})
+    set(${out_var} ${stage}/${path} PARENT_SCOPE)
+endfunction()

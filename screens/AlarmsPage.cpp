@@ -9,16 +9,14 @@
 
 namespace {
 
-constexpr uint16_t kNoPicture = 0;
-
 struct AlarmTile {
     uint16_t x;
     uint16_t y;
     const char* caption;
     uint16_t captionX;
     uint16_t captionY;
-    uint16_t dimPicture;
-    uint16_t litPicture;  // kNoPicture: the tile is never lit
+    SkinPicture dim;
+    SkinPicture lit = SkinPicture::None;  // None: the tile is never lit
 };
 
 constexpr uint16_t kTileWidth = 101;
@@ -26,19 +24,64 @@ constexpr uint16_t kTileHeight = 107;
 
 // Tiles 1 to 8, in the order of AlarmTilesLit.
 constexpr std::array<AlarmTile, kAlarmTileCount> kTiles{{
-    {72, 50, "Max Temp Exceeded", 62, 160, 152, 153},
-    {256, 50, "Min Temp Exceeded", 246, 160, 154, 155},
-    {436, 50, "LED Module Fail", 438, 160, 148, 149},
-    {623, 50, "Light Guide Not Present", 605, 160, 150, 151},
-    {72, 200, "Comms Error", 82, 310, 146, kNoPicture},
-    {256, 200, "Watchdog Timeout", 250, 310, 213, kNoPicture},
-    {436, 200, "NVM Fail", 460, 310, 156, 210},
-    {623, 200, "System Performance", 612, 310, 211, 212},
+    {.x = 72,
+     .y = 50,
+     .caption = "Max Temp Exceeded",
+     .captionX = 62,
+     .captionY = 160,
+     .dim = SkinPicture::AlarmThermometerHighDim,
+     .lit = SkinPicture::AlarmThermometerHighLit},
+    {.x = 256,
+     .y = 50,
+     .caption = "Min Temp Exceeded",
+     .captionX = 246,
+     .captionY = 160,
+     .dim = SkinPicture::AlarmThermometerLowDim,
+     .lit = SkinPicture::AlarmThermometerLowLit},
+    {.x = 436,
+     .y = 50,
+     .caption = "LED Module Fail",
+     .captionX = 438,
+     .captionY = 160,
+     .dim = SkinPicture::AlarmLedModuleDim,
+     .lit = SkinPicture::AlarmLedModuleLit},
+    {.x = 623,
+     .y = 50,
+     .caption = "Light Guide Not Present",
+     .captionX = 605,
+     .captionY = 160,
+     .dim = SkinPicture::AlarmBulbDim,
+     .lit = SkinPicture::AlarmBulbLit},
+    {.x = 72,
+     .y = 200,
+     .caption = "Comms Error",
+     .captionX = 82,
+     .captionY = 310,
+     .dim = SkinPicture::AlarmRadioMastDim},
+    {.x = 256,
+     .y = 200,
+     .caption = "Watchdog Timeout",
+     .captionX = 250,
+     .captionY = 310,
+     .dim = SkinPicture::AlarmClockDim},
+    {.x = 436,
+     .y = 200,
+     .caption = "NVM Fail",
+     .captionX = 460,
+     .captionY = 310,
+     .dim = SkinPicture::AlarmMemoryChipDim,
+     .lit = SkinPicture::AlarmMemoryChipLit},
+    {.x = 623,
+     .y = 200,
+     .caption = "System Performance",
+     .captionX = 612,
+     .captionY = 310,
+     .dim = SkinPicture::AlarmGearsDim,
+     .lit = SkinPicture::AlarmGearsLit},
 }};
 
 // The light grey field with its dark rim that holds the tiles.
-constexpr PictureRect kField{5, 29, 790, 312};
-constexpr uint16_t kFieldPicture = 282;
+constexpr PictureRect kField{.x = 5, .y = 29, .width = 790, .height = 312};
 
 const QColor kCaptionColour(105, 105, 105);
 
@@ -55,9 +98,9 @@ void AlarmsPage::DrawAlarmsPage() {
 
 void AlarmsPage::DrawFrame() {
     Canvas& canvas = Paint();
-    canvas.DrawPictureAt(kFieldPicture, kField);
+    canvas.DrawPictureAt(SkinPicture::AlarmsField, kField);
     for (const AlarmTile& tile : kTiles) {
-        canvas.DrawSkinBitmap(tile.dimPicture, tile.x, tile.y, kTileWidth, kTileHeight);
+        canvas.DrawSkinBitmap(tile.dim, tile.x, tile.y, kTileWidth, kTileHeight);
     }
     for (const AlarmTile& tile : kTiles) {
         canvas.DrawSkinText(tile.captionX, tile.captionY, QString::fromLatin1(tile.caption),
@@ -70,11 +113,11 @@ void AlarmsPage::DrawTileStates() {
     const LitAlarmTiles lit = AlarmTilesLit(State());
     for (size_t index = 0; index < kTiles.size(); ++index) {
         const AlarmTile& tile = kTiles[index];
-        if (tile.litPicture == kNoPicture) {
+        if (tile.lit == SkinPicture::None) {
             continue;
         }
-        Paint().DrawSkinBitmap(lit[index] ? tile.litPicture : tile.dimPicture, tile.x, tile.y,
-                               kTileWidth, kTileHeight);
+        Paint().DrawSkinBitmap(lit[index] ? tile.lit : tile.dim, tile.x, tile.y, kTileWidth,
+                               kTileHeight);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "screens/BottomBar.h"
 #include "screens/NumberEntry.h"
 #include "screens/StatusBar.h"
 #include "screens/WideColumnFrame.h"
@@ -35,15 +36,15 @@ enum GroupingHit : uint16_t {
 };
 constexpr size_t kGroupingPageHitCount = 17;
 
-constexpr ColumnPictures kColumns{280, 149, 281, 144};
+constexpr ColumnPictures kColumns{.panel = SkinPicture::GroupingColumnSelected,
+                                  .panelHeight = 149,
+                                  .narrow = SkinPicture::GroupingColumn,
+                                  .narrowHeight = 144};
 constexpr int kClearLabelX = 162;
-constexpr ButtonLabel kTriggerLabel{"TTL/Trigger", kOtherPageLabelX, 374};
 constexpr uint8_t kLastGroup = 4;
 
 // The on/off switch and its title.
-constexpr PictureRect kSwitchPicture{805, 98, 153, 67};
-constexpr uint16_t kSwitchOff = 173;
-constexpr uint16_t kSwitchOn = 174;
+constexpr PictureRect kSwitchPicture{.x = 805, .y = 98, .width = 153, .height = 67};
 constexpr uint16_t kTitleX = 838;
 constexpr uint16_t kTitleY = 70;
 
@@ -68,19 +69,21 @@ QString GroupText(const PanelState& state, uint8_t channel) {
 
 constexpr std::array<HitElement, kGroupingPageHitCount> BuildGroupingPageHits(int selected) {
     std::array<HitElement, kGroupingPageHitCount> hits{};
-    hits[kReturn] = ReturnButton();
-    hits[kTriggerButton] = BarButton(0);
+    hits[kReturn] = bottombar::Element(bottombar::kReturnToMain, bottombar::PressedLabel::Drawn);
+    hits[kTriggerButton] =
+        bottombar::Element(bottombar::kTtlTrigger, bottombar::PressedLabel::Hidden);
     for (int column = 0; column < kColumnCount; ++column) {
         hits[kFirstHeader + static_cast<size_t>(column)] = ColumnHeader(column, selected, kColumns);
     }
     hits[kClearGrouping] = ClearButton(selected, "CLEAR GROUPING", kClearLabelX);
     hits[kGroupDown] = Arrow(ArrowKind::Down, kFirstRow, selected);
     hits[kGroupUp] = Arrow(ArrowKind::Up, kFirstRow, selected);
-    hits[kMaintenance] = BarButton(1, kMaintenanceLabel);
-    hits[kAlarms] = BarButton(2);
+    hits[kMaintenance] =
+        bottombar::Element(bottombar::kMaintenance, bottombar::PressedLabel::Drawn);
+    hits[kAlarms] = bottombar::Element(bottombar::kAlarms, bottombar::PressedLabel::Hidden);
     hits[kGroupBox] = ValueBox(kFirstRow, selected);
-    hits[kGroupingSwitch] = Element({805, 98, 958, 165}, 0, 0, kSwitchPicture);
-    hits[kGroupingSwitch].ownLook = true;
+    hits[kGroupingSwitch] = {
+        .hit = HitOf(kSwitchPicture), .picture = kSwitchPicture, .ownLook = true};
     return hits;
 }
 
@@ -120,12 +123,9 @@ void GroupingPage::DrawGroupingPage() {
     canvas.DrawLayer(State().m_page, [&] {
         canvas.DrawPageBackground();
         constexpr std::array<uint16_t, 2> kArrows{kGroupDown, kGroupUp};
-        constexpr std::array<BarButtonLabel, 4> kBar{{
-            {kReturn, kReturnLabel},
-            {kTriggerButton, kTriggerLabel},
-            {kMaintenance, kMaintenanceLabel},
-            {kAlarms, kAlarmsLabel},
-        }};
+        constexpr std::array<bottombar::BarButton, 4> kBar{
+            bottombar::kReturnToMain, bottombar::kTtlTrigger, bottombar::kMaintenance,
+            bottombar::kAlarms};
         DrawWideColumnFrame(canvas, hits,
                             {kFirstHeader, kClearGrouping, kArrows, kBar, kInstructions});
         canvas.DrawSkinText(kTitleX, kTitleY, QStringLiteral("GROUPING"), kInstructionColour,
@@ -138,7 +138,8 @@ void GroupingPage::DrawGroupingPage() {
 }
 
 void GroupingPage::DrawSwitch(bool on) {
-    Paint().DrawPictureAt(on ? kSwitchOn : kSwitchOff, kSwitchPicture);
+    Paint().DrawPictureAt(on ? SkinPicture::GroupingSwitchOn : SkinPicture::GroupingSwitchOff,
+                          kSwitchPicture);
 }
 
 void GroupingPage::DrawNamesAndGroups(int selected) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "model/ChannelName.h"
+#include "screens/BottomBar.h"
 #include "screens/IntensitySteps.h"
 #include "screens/NumberEntry.h"
 #include "screens/StatusBar.h"
@@ -49,33 +50,38 @@ constexpr uint16_t kIntensityTextY = 105;
 
 // The scale captions at the ends of the slider, relative to the column's left edge.
 struct ColumnPicture {
-    uint16_t number;
+    SkinPicture picture;
     int dx;
     uint16_t y;
     uint16_t width;
     uint16_t height;
 };
 constexpr std::array<ColumnPicture, 2> kScaleCaptions{{
-    {232, 92, 85, 64, 20},   // "100"
-    {231, 92, 263, 64, 20},  // "0"
+    {.picture = SkinPicture::Scale100, .dx = 92, .y = 85, .width = 64, .height = 20},
+    {.picture = SkinPicture::Scale0, .dx = 92, .y = 263, .width = 64, .height = 20},
 }};
 
 // The on/off switch: the rocker, or the TRIGGERED plate while the channel's triggerFlag is set.
 struct SwitchPictures {
-    uint16_t on;
-    uint16_t off;
+    SkinPicture on;
+    SkinPicture off;
 };
-constexpr SwitchPictures kRocker{165, 164};
-constexpr SwitchPictures kTriggeredPlate{178, 129};
+constexpr SwitchPictures kRocker{.on = SkinPicture::SwitchOn, .off = SkinPicture::SwitchOff};
+constexpr SwitchPictures kTriggeredPlate{.on = SkinPicture::TriggeredDark,
+                                         .off = SkinPicture::TriggeredLit};
 
-// Bottom-bar labels, ids 38 to 42. EXIT, TTL/Trigger and MAINTENANCE are drawn again over
-// their pressed picture; GROUPING and ALARMS are not.
-constexpr std::array<ButtonLabel, 5> kBarLabels{{
-    {"EXIT", 95, 374},
-    {"GROUPING", 354, 374},
-    {"TTL/Trigger", 510, 374},
-    {"MAINTENANCE", 658, 374},
-    {"ALARMS", 845, 374},
+// The bottom bar, ids 38 to 42, left to right. EXIT, TTL/Trigger and MAINTENANCE write their
+// label again over their pressed picture; GROUPING and ALARMS do not.
+struct BarPlace {
+    bottombar::BarButton button;
+    bottombar::PressedLabel pressedLabel;
+};
+constexpr std::array<BarPlace, 5> kBar{{
+    {bottombar::kExit, bottombar::PressedLabel::Drawn},
+    {bottombar::kGroupingBesideExit, bottombar::PressedLabel::Hidden},
+    {bottombar::kTtlTrigger, bottombar::PressedLabel::Drawn},
+    {bottombar::kMaintenance, bottombar::PressedLabel::Drawn},
+    {bottombar::kAlarms, bottombar::PressedLabel::Hidden},
 }};
 
 // The page each of GROUPING, TTL/Trigger, MAINTENANCE and ALARMS opens; the trigger page
@@ -97,21 +103,29 @@ constexpr std::array<PageButton, 4> kPageButtons{{
 // One column's elements with x relative to the column's left edge, by part.
 // The on/off switch draws its own look: on button-down the state opposite to the channel's.
 constexpr HitElement kColumnElements[kPartsPerColumn] = {
-    {{0, 25, 156, 85}, 163, 163, {0, 25, 156, 60}, true, false, {}, {}},
-    {{0, 85, 92, 143}, 143, 143, {0, 85, 92, 58}, true, false, {}, {}},
-    {{0, 143, 92, 213}, 169, 168, {0, 143, 92, 70}, true, false, {}, {}},
-    {{0, 213, 92, 283}, 167, 166, {0, 213, 92, 70}, true, false, {}, {}},
+    {.hit = {.left = 0, .top = 25, .right = 156, .bottom = 85},
+     .pressedPicture = SkinPicture::NameWindow,
+     .normalPicture = SkinPicture::NameWindow,
+     .picture = {.x = 0, .y = 25, .width = 156, .height = 60}},
+    {.hit = {.left = 0, .top = 85, .right = 92, .bottom = 143},
+     .pressedPicture = SkinPicture::IntensityWindow,
+     .normalPicture = SkinPicture::IntensityWindow,
+     .picture = {.x = 0, .y = 85, .width = 92, .height = 58}},
+    {.hit = {.left = 0, .top = 143, .right = 92, .bottom = 213},
+     .pressedPicture = SkinPicture::UpArrowPressed,
+     .normalPicture = SkinPicture::UpArrow,
+     .picture = {.x = 0, .y = 143, .width = 92, .height = 70}},
+    {.hit = {.left = 0, .top = 213, .right = 92, .bottom = 283},
+     .pressedPicture = SkinPicture::DownArrowPressed,
+     .normalPicture = SkinPicture::DownArrow,
+     .picture = {.x = 0, .y = 213, .width = 92, .height = 70}},
     {},
-    {{0, 283, 156, 343}, 165, 164, {0, 283, 156, 60}, false, true, {}, {}},
-};
-
-// Ids 38 .. 42.
-constexpr HitElement kBottomBar[5] = {
-    {{7, 353, 173, 417}, 271, 271, {7, 353, 166, 64}, true, false, kBarLabels[0], {}},
-    {{321, 359, 463, 410}, 133, 132, {321, 359, 142, 51}, true, false, {}, {}},
-    {{482, 359, 624, 410}, 133, 132, {482, 359, 142, 51}, true, false, kBarLabels[2], {}},
-    {{643, 359, 785, 410}, 133, 132, {643, 359, 142, 51}, true, false, kBarLabels[3], {}},
-    {{804, 359, 946, 410}, 133, 132, {804, 359, 142, 51}, true, false, {}, {}},
+    {.hit = {.left = 0, .top = 283, .right = 156, .bottom = 343},
+     .pressedPicture = SkinPicture::SwitchOn,
+     .normalPicture = SkinPicture::SwitchOff,
+     .picture = {.x = 0, .y = 283, .width = 156, .height = 60},
+     .restoredOnRelease = false,
+     .ownLook = true},
 };
 
 constexpr std::array<HitElement, kMainPageHitCount> BuildMainPageHits() {
@@ -128,8 +142,8 @@ constexpr std::array<HitElement, kMainPageHitCount> BuildMainPageHits() {
             hits[static_cast<size_t>(kPartsPerColumn * column + part)] = element;
         }
     }
-    for (size_t button = 0; button < std::size(kBottomBar); ++button) {
-        hits[kExit + button] = kBottomBar[button];
+    for (size_t button = 0; button < kBar.size(); ++button) {
+        hits[kExit + button] = bottombar::Element(kBar[button].button, kBar[button].pressedLabel);
     }
     return hits;
 }
@@ -215,10 +229,8 @@ void MainPage::DrawMainPage() {
     Canvas& canvas = Paint();
     canvas.DrawLayer(PageId::Main(), [&] {
         canvas.DrawPageBackground();
-        for (size_t button = 0; button < kBarLabels.size(); ++button) {
-            const HitElement& element = kMainPageHits[kExit + button];
-            canvas.DrawPictureAt(element.normalPicture, element.picture);
-            canvas.DrawButtonLabel(kBarLabels[button]);
+        for (const BarPlace& place : kBar) {
+            bottombar::Draw(canvas, place.button);
         }
         for (int column = 0; column < kColumnCount; ++column) {
             const int x0 = ColumnLeft(column);
@@ -227,7 +239,7 @@ void MainPage::DrawMainPage() {
                 canvas.DrawPictureAt(element.normalPicture, element.picture);
             }
             for (const ColumnPicture& caption : kScaleCaptions) {
-                canvas.DrawSkinBitmap(caption.number, static_cast<uint16_t>(x0 + caption.dx),
+                canvas.DrawSkinBitmap(caption.picture, static_cast<uint16_t>(x0 + caption.dx),
                                       caption.y, caption.width, caption.height);
             }
         }

@@ -9,15 +9,16 @@
 namespace {
 
 struct CardPicture {
-    uint16_t number;
+    SkinPicture picture;
     PictureRect at;
 };
 
 constexpr CardPicture kCardPictures[] = {
-    {199, {5, 29, 408, 312}},    // the card
-    {230, {24, 65, 370, 162}},   // the error box
-    {221, {24, 265, 144, 45}},   // the version field
-    {221, {224, 265, 144, 45}},  // the serial number field
+    {.picture = SkinPicture::MaintenanceCard, .at = {.x = 5, .y = 29, .width = 408, .height = 312}},
+    {.picture = SkinPicture::ErrorBox, .at = {.x = 24, .y = 65, .width = 370, .height = 162}},
+    // the version field, then the serial number field
+    {.picture = SkinPicture::ValueField, .at = {.x = 24, .y = 265, .width = 144, .height = 45}},
+    {.picture = SkinPicture::ValueField, .at = {.x = 224, .y = 265, .width = 144, .height = 45}},
 };
 
 struct CardText {
@@ -56,7 +57,7 @@ void MaintenancePage::DrawMaintenancePage() {
 void MaintenancePage::DrawCard() {
     Canvas& canvas = Paint();
     for (const CardPicture& picture : kCardPictures) {
-        canvas.DrawPictureAt(picture.number, picture.at);
+        canvas.DrawPictureAt(picture.picture, picture.at);
     }
     for (const CardText& heading : kHeadings) {
         canvas.DrawSkinText(heading.x, heading.y, QString::fromLatin1(heading.text), kTextColour,

@@ -2,14 +2,15 @@
 
 #include <array>
 
+#include "screens/BottomBar.h"
+
 namespace {
 
 constexpr uint16_t kReturnButton = 0;
-constexpr ButtonLabel kReturnLabel{"RETURN TO MAIN SCREEN", 95, 374};
 
-constexpr std::array<HitElement, 1> kReturnButtonHits{{
-    {{17, 359, 359, 410}, 170, 202, {17, 359, 342, 51}, true, false, kReturnLabel, {}},
-}};
+constexpr std::array<HitElement, 1> kReturnButtonHits{
+    bottombar::Element(bottombar::kReturnToMain, bottombar::PressedLabel::Drawn),
+};
 
 }  // namespace
 
@@ -25,7 +26,5 @@ void ReturnButtonPage::Release(uint16_t hit) {
 }
 
 void ReturnButtonPage::DrawReturnButton() {
-    const HitElement& button = kReturnButtonHits[kReturnButton];
-    Paint().DrawPictureAt(button.normalPicture, button.picture);
-    Paint().DrawButtonLabel(kReturnLabel);
+    bottombar::Draw(Paint(), bottombar::kReturnToMain);
 }

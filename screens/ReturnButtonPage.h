@@ -1,5 +1,5 @@
-// A page whose only element is "RETURN TO MAIN SCREEN" (hit id 0): pressed, it shows picture
-// 170 with its label drawn again; released, the main page opens, wherever the button was let
+// A page whose only element is "RETURN TO MAIN SCREEN" (hit id 0): pressed, it shows its pressed
+// picture with its label drawn again; released, the main page opens, wherever the button was let
 // go. The alarms and the maintenance page are such pages.
 #pragma once
 

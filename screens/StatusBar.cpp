@@ -7,8 +7,8 @@ namespace {
 
 struct StatusIndicator {
     uint16_t unitStatusBit;
-    uint16_t darkPicture;
-    uint16_t litPicture;
+    SkinPicture dark;
+    SkinPicture lit;
     uint16_t x;  // the indicator; its caption starts 40 pixels to the right
     const char* caption;
 };
@@ -21,10 +21,26 @@ const QColor kCaptionColour(132, 132, 132);
 
 // Left to right, which is also the order the captions are drawn in.
 constexpr std::array<StatusIndicator, 4> kIndicators{{
-    {UnitStatus::KnobLocked, 140, 141, 20, "QuickKNOB Locked"},
-    {UnitStatus::LightGuide, 136, 137, 269, "Light Guide Inserted"},
-    {UnitStatus::Alarm, 134, 135, 512, "Alarm"},
-    {UnitStatus::LedOn, 138, 139, 755, "LED on"},
+    {.unitStatusBit = UnitStatus::KnobLocked,
+     .dark = SkinPicture::KnobLockLampDark,
+     .lit = SkinPicture::KnobLockLampLit,
+     .x = 20,
+     .caption = "QuickKNOB Locked"},
+    {.unitStatusBit = UnitStatus::LightGuide,
+     .dark = SkinPicture::LightGuideLampDark,
+     .lit = SkinPicture::LightGuideLampLit,
+     .x = 269,
+     .caption = "Light Guide Inserted"},
+    {.unitStatusBit = UnitStatus::Alarm,
+     .dark = SkinPicture::AlarmLampDark,
+     .lit = SkinPicture::AlarmLampLit,
+     .x = 512,
+     .caption = "Alarm"},
+    {.unitStatusBit = UnitStatus::LedOn,
+     .dark = SkinPicture::LedOnLampDark,
+     .lit = SkinPicture::LedOnLampLit,
+     .x = 755,
+     .caption = "LED on"},
 }};
 
 // The indicators are drawn light guide first, then knob lock, alarm and LED on.
@@ -46,7 +62,7 @@ void DrawStatusIndicators(Canvas& canvas, const PanelState& state) {
     for (const size_t index : kIndicatorDrawingOrder) {
         const StatusIndicator& indicator = kIndicators[index];
         const bool lit = (status & indicator.unitStatusBit) != 0;
-        canvas.DrawSkinBitmap(lit ? indicator.litPicture : indicator.darkPicture, indicator.x, 0,
-                              kIndicatorWidth, kIndicatorHeight);
+        canvas.DrawSkinBitmap(lit ? indicator.lit : indicator.dark, indicator.x, 0, kIndicatorWidth,
+                              kIndicatorHeight);
     }
 }

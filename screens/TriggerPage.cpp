@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "screens/BottomBar.h"
 #include "screens/StatusBar.h"
 #include "screens/WideColumnFrame.h"
 #include "screens/WideColumnLayout.h"
@@ -33,9 +34,11 @@ enum TriggerHit : uint16_t {
 };
 constexpr size_t kTriggerPageHitCount = 27;
 
-constexpr ColumnPictures kColumns{274, 223, 273, 217};
+constexpr ColumnPictures kColumns{.panel = SkinPicture::TriggerColumnSelected,
+                                  .panelHeight = 223,
+                                  .narrow = SkinPicture::TriggerColumn,
+                                  .narrowHeight = 217};
 constexpr int kClearLabelX = 167;
-constexpr ButtonLabel kGroupingLabel{"GROUPING", kOtherPageLabelX, 374};
 
 // The instructions under the columns.
 constexpr std::array<InstructionLine, 5> kInstructions{{
@@ -58,8 +61,9 @@ constexpr std::array<InstructionLine, 5> kInstructions{{
 
 constexpr std::array<HitElement, kTriggerPageHitCount> BuildTriggerPageHits(int selected) {
     std::array<HitElement, kTriggerPageHitCount> hits{};
-    hits[kReturn] = ReturnButton();
-    hits[kGroupingButton] = BarButton(0);
+    hits[kReturn] = bottombar::Element(bottombar::kReturnToMain, bottombar::PressedLabel::Drawn);
+    hits[kGroupingButton] =
+        bottombar::Element(bottombar::kGroupingBesideReturn, bottombar::PressedLabel::Hidden);
     for (int column = 0; column < kColumnCount; ++column) {
         hits[kFirstHeader + static_cast<size_t>(column)] = ColumnHeader(column, selected, kColumns);
     }
@@ -68,10 +72,11 @@ constexpr std::array<HitElement, kTriggerPageHitCount> BuildTriggerPageHits(int 
     hits[kTimeoutUp] = Arrow(ArrowKind::Up, kFirstRow, selected);
     hits[kSequenceDown] = Arrow(ArrowKind::Down, kSecondRow, selected);
     hits[kSequenceUp] = Arrow(ArrowKind::Up, kSecondRow, selected);
-    hits[kMaintenance] = BarButton(1, kMaintenanceLabel);
+    hits[kMaintenance] =
+        bottombar::Element(bottombar::kMaintenance, bottombar::PressedLabel::Drawn);
     hits[kTimeoutBox] = ValueBox(kFirstRow, selected);
     hits[kSequenceBox] = ValueBox(kSecondRow, selected);
-    hits[kAlarms] = BarButton(2);
+    hits[kAlarms] = bottombar::Element(bottombar::kAlarms, bottombar::PressedLabel::Hidden);
     return hits;
 }
 
@@ -105,12 +110,9 @@ void TriggerPage::DrawTriggerPage() {
         canvas.DrawPageBackground();
         constexpr std::array<uint16_t, 4> kArrows{kTimeoutDown, kSequenceDown, kTimeoutUp,
                                                   kSequenceUp};
-        constexpr std::array<BarButtonLabel, 4> kBar{{
-            {kReturn, kReturnLabel},
-            {kGroupingButton, kGroupingLabel},
-            {kMaintenance, kMaintenanceLabel},
-            {kAlarms, kAlarmsLabel},
-        }};
+        constexpr std::array<bottombar::BarButton, 4> kBar{
+            bottombar::kReturnToMain, bottombar::kGroupingBesideReturn, bottombar::kMaintenance,
+            bottombar::kAlarms};
         DrawWideColumnFrame(canvas, hits,
                             {kFirstHeader, kClearTrigger, kArrows, kBar, kInstructions});
     });

@@ -18,9 +18,8 @@ void DrawWideColumnFrame(Canvas& canvas, const HitTable& hits, const FrameParts&
     for (const uint16_t arrow : parts.arrows) {
         drawNormal(arrow);
     }
-    for (const BarButtonLabel& button : parts.bar) {
-        drawNormal(button.hit);
-        canvas.DrawButtonLabel(button.label);
+    for (const bottombar::BarButton& button : parts.bar) {
+        bottombar::Draw(canvas, button);
     }
     for (const InstructionLine& line : parts.instructions) {
         canvas.DrawSkinText(line.x, line.y, QString::fromUtf16(line.text), kInstructionColour,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "screens/BottomBar.h"
 #include "ui/Canvas.h"
 #include "ui/HitTable.h"
 
@@ -20,16 +21,11 @@ struct InstructionLine {
     const char16_t* text;
 };
 
-struct BarButtonLabel {
-    uint16_t hit;
-    ButtonLabel label;
-};
-
 struct FrameParts {
     uint16_t firstHeader;  // ids firstHeader .. firstHeader + 5
     uint16_t clearButton;
     std::span<const uint16_t> arrows;
-    std::span<const BarButtonLabel> bar;
+    std::span<const bottombar::BarButton> bar;
     std::span<const InstructionLine> instructions;
 };
 

@@ -5,10 +5,10 @@
 #include "ui/SkinPainting.h"
 #include "ui/SkinPictures.h"
 
-bool BitmapStrip::Load(uint16_t number, int frameWidth, int frameHeight) {
+bool BitmapStrip::Load(SkinPicture wanted, int frameWidth, int frameHeight) {
     Release();
     const qreal ratio = qApp != nullptr ? qApp->devicePixelRatio() : 1.0;
-    const QImage& picture = SkinPictures::Get(number, ratio);
+    const QImage& picture = SkinPictures::Get(wanted, ratio);
     if (picture.isNull()) {
         return false;
     }

@@ -8,12 +8,14 @@
 #include <QRect>
 #include <cstdint>
 
+#include "ui/SkinPicture.h"
+
 class BitmapStrip {
 public:
-    // Builds the strip from picture `number`; a frame width or height of 0 means the whole
+    // Builds the strip from `picture`; a frame width or height of 0 means the whole
     // picture's. False when the picture is missing or a frame would be empty: the strip then
     // has no frames.
-    bool Load(uint16_t number, int frameWidth, int frameHeight);
+    bool Load(SkinPicture picture, int frameWidth, int frameHeight);
 
     // Source rectangle of frame `index`; false when the index is not below the frame count.
     bool FrameRect(unsigned index, QRect& rect) const;

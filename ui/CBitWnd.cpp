@@ -12,9 +12,9 @@ CBitWnd::CBitWnd(QWidget* parent) : QWidget(parent) {
 
 CBitWnd::~CBitWnd() = default;
 
-bool CBitWnd::SetImage(uint16_t number, int frameWidth, int frameHeight) {
+bool CBitWnd::SetImage(SkinPicture picture, int frameWidth, int frameHeight) {
     auto strip = std::make_unique<BitmapStrip>();
-    const bool loaded = strip->Load(number, frameWidth, frameHeight);
+    const bool loaded = strip->Load(picture, frameWidth, frameHeight);
     m_ownedStrip = std::move(strip);
     m_strip = m_ownedStrip.get();
     setGeometry(0, 0, m_strip->FrameWidth(), m_strip->FrameHeight());

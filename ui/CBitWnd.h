@@ -19,10 +19,10 @@ public:
     explicit CBitWnd(QWidget* parent);
     ~CBitWnd() override;
 
-    // Builds a strip from picture `number` with the given frame size (0: the whole picture),
+    // Builds a strip from `picture` with the given frame size (0: the whole picture),
     // replacing (and freeing) a strip the window made before, and sizes the window to one
     // frame at (0, 0) of its parent. False when the picture could not be loaded.
-    bool SetImage(uint16_t number, int frameWidth, int frameHeight);
+    bool SetImage(SkinPicture picture, int frameWidth, int frameHeight);
     // Shows a strip made by someone else; the window never frees it.
     void SetStrip(const BitmapStrip* strip);
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint16_t kPopupPicture = 223;
 constexpr int kPopupCellHeight = 30;
 const QColor kTextColour(255, 255, 255);
 
@@ -69,7 +68,7 @@ void CError::showEvent(QShowEvent* event) {
 
 void CError::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (const QImage& picture = SkinPictures::Get(kPopupPicture, devicePixelRatioF());
+    if (const QImage& picture = SkinPictures::Get(SkinPicture::Popup, devicePixelRatioF());
         !picture.isNull()) {
         CopyOpaque(painter, QPoint(0, 0), picture, QRect(0, 0, kWidth, kHeight));
     }

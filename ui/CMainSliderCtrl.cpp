@@ -47,9 +47,9 @@ void CMainSliderCtrl::Configure(uint16_t index, const std::optional<QCursor>& cu
     PlaceKnob();
 }
 
-void CMainSliderCtrl::SetTrackBitmaps(uint16_t lowerNumber, uint16_t upperNumber) {
-    m_lowerStrip.Load(lowerNumber, 0, 0);
-    m_upperStrip.Load(upperNumber, 0, 0);
+void CMainSliderCtrl::SetTrackBitmaps(SkinPicture lower, SkinPicture upper) {
+    m_lowerStrip.Load(lower, 0, 0);
+    m_upperStrip.Load(upper, 0, 0);
     if (m_upperStrip.Loaded()) {
         resize(m_upperStrip.Width(), m_upperStrip.Height());
     }

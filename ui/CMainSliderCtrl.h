@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "ui/BitmapStrip.h"
+#include "ui/SkinPicture.h"
 
 class CBitWnd;
 
@@ -37,8 +38,8 @@ public:
     static constexpr int kThumbLeft = 0;
     static constexpr int kThumbRight = 22;
     static constexpr int kThumbHeight = 12;
-    static constexpr int kKnobPicture = 145;
-    static constexpr int kTrackPicture = 144;
+    static constexpr SkinPicture kKnobPicture = SkinPicture::SliderKnob;
+    static constexpr SkinPicture kTrackPicture = SkinPicture::SliderTrack;
 
     explicit CMainSliderCtrl(QWidget* parent);
     ~CMainSliderCtrl() override;
@@ -49,7 +50,7 @@ public:
 
     // Loads the lower and upper track strips (each one frame of the whole picture) and sizes
     // the control to the upper picture, on top of its siblings.
-    void SetTrackBitmaps(uint16_t lowerNumber, uint16_t upperNumber);
+    void SetTrackBitmaps(SkinPicture lower, SkinPicture upper);
 
     // Sets the position (clamped to the range) and redraws.
     void SetPositionAndRedraw(int position);

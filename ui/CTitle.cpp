@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kTitlePicture = 130;
 constexpr int kWidth = 800;
 constexpr int kHeight = 480;
 
@@ -23,7 +22,7 @@ void CTitle::CentreOnScreen() {
 }
 
 void CTitle::paintEvent(QPaintEvent*) {
-    const QImage& picture = SkinPictures::Get(kTitlePicture, devicePixelRatioF());
+    const QImage& picture = SkinPictures::Get(SkinPicture::Title, devicePixelRatioF());
     if (!picture.isNull()) {
         QPainter painter(this);
         CopyOpaque(painter, QPoint(0, 0), picture, QRect(0, 0, kWidth, kHeight));

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint16_t kPageBackground = 131;
 const QColor kLabelColour(189, 198, 198);
 
 }  // namespace
@@ -15,16 +14,16 @@ const QColor kLabelColour(189, 198, 198);
 Canvas::Canvas(QWidget& window) : m_window(window) {}
 
 void Canvas::DrawPageBackground() {
-    DrawSkinBitmap(kPageBackground, 0, 0, Surface::kWidth, Surface::kHeight);
+    DrawSkinBitmap(SkinPicture::Background, 0, 0, Surface::kWidth, Surface::kHeight);
 }
 
-bool Canvas::DrawSkinBitmap(uint16_t number, uint16_t x, uint16_t y, uint16_t width,
+bool Canvas::DrawSkinBitmap(SkinPicture picture, uint16_t x, uint16_t y, uint16_t width,
                             uint16_t height) {
-    const QImage& picture = SkinPictures::Get(number, m_surface.Ratio());
-    if (picture.isNull()) {
+    const QImage& image = SkinPictures::Get(picture, m_surface.Ratio());
+    if (image.isNull()) {
         return false;
     }
-    m_window.update(m_surface.CopyPicture(x, y, picture, width, height));
+    m_window.update(m_surface.CopyPicture(x, y, image, width, height));
     return true;
 }
 
@@ -34,8 +33,8 @@ bool Canvas::DrawSkinText(uint16_t x, uint16_t y, const QString& text, QColor co
     return true;
 }
 
-void Canvas::DrawPictureAt(uint16_t number, const PictureRect& at) {
-    DrawSkinBitmap(number, at.x, at.y, at.width, at.height);
+void Canvas::DrawPictureAt(SkinPicture picture, const PictureRect& at) {
+    DrawSkinBitmap(picture, at.x, at.y, at.width, at.height);
 }
 
 void Canvas::DrawButtonLabel(const ButtonLabel& label) {

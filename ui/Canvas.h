@@ -15,6 +15,7 @@
 
 #include "ui/HitTable.h"
 #include "ui/SkinFonts.h"
+#include "ui/SkinPicture.h"
 #include "ui/Surface.h"
 
 class QWidget;
@@ -24,16 +25,17 @@ public:
     // Draws for `window`, whose client area the surface stands for.
     explicit Canvas(QWidget& window);
 
-    // Picture 131 over the whole client area.
+    // The background picture over the whole client area.
     void DrawPageBackground();
-    // Picture `number`'s top-left width x height pixels at (x, y), opaque; false when there is
-    // no such picture (nothing is drawn).
-    bool DrawSkinBitmap(uint16_t number, uint16_t x, uint16_t y, uint16_t width, uint16_t height);
+    // The picture's top-left width x height pixels at (x, y), opaque; false when there is no
+    // such picture (nothing is drawn).
+    bool DrawSkinBitmap(SkinPicture picture, uint16_t x, uint16_t y, uint16_t width,
+                        uint16_t height);
     // One line of text with its cell's top-left corner at (x, y), transparent, unclipped.
     bool DrawSkinText(uint16_t x, uint16_t y, const QString& text, QColor colour,
                       const QFont& font);
-    // Picture `number` at the rectangle `at`.
-    void DrawPictureAt(uint16_t number, const PictureRect& at);
+    // The picture at the rectangle `at`.
+    void DrawPictureAt(SkinPicture picture, const PictureRect& at);
     // A bottom-bar button label: colour RGB(189, 198, 198), the 20-pixel font.
     void DrawButtonLabel(const ButtonLabel& label);
 

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "model/PanelState.h"
+#include "ui/SkinPicture.h"
 
 struct HitRect {
     int left = 0;
@@ -36,8 +37,8 @@ struct ButtonLabel {
 
 struct HitElement {
     HitRect hit;
-    uint16_t pressedPicture = 0;
-    uint16_t normalPicture = 0;
+    SkinPicture pressedPicture = SkinPicture::None;
+    SkinPicture normalPicture = SkinPicture::None;
     PictureRect picture;
     // Whether the click protocol draws the normal look again on button-up.
     bool restoredOnRelease = true;

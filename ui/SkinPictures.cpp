@@ -28,8 +28,8 @@ const QHash<uint16_t, QString>& SvgSkinPictures::Paths() const {
     return *m_paths;
 }
 
-QImage SvgSkinPictures::Render(uint16_t number, qreal ratio) const {
-    const QString path = Paths().value(number);
+QImage SvgSkinPictures::Render(SkinPicture picture, qreal ratio) const {
+    const QString path = Paths().value(SkinPictureNumber(picture));
     if (path.isEmpty()) {
         return {};
     }
@@ -64,22 +64,22 @@ Cache& TheCache() {
     return cache;
 }
 
-uint64_t Key(uint16_t number, qreal ratio) {
-    return (static_cast<uint64_t>(std::llround(ratio * 1000.0)) << 16) | number;
+uint64_t Key(SkinPicture picture, qreal ratio) {
+    return (static_cast<uint64_t>(std::llround(ratio * 1000.0)) << 16) | SkinPictureNumber(picture);
 }
 
 }  // namespace
 
-const QImage& Get(uint16_t number, qreal ratio) {
+const QImage& Get(SkinPicture wanted, qreal ratio) {
     Cache& cache = TheCache();
-    const uint64_t key = Key(number, ratio);
+    const uint64_t key = Key(wanted, ratio);
     if (const auto found = cache.pictures.find(key); found != cache.pictures.end()) {
         return found->second;
     }
     if (!cache.source) {
         cache.source = std::make_shared<SvgSkinPictures>();
     }
-    QImage picture = cache.source->Render(number, ratio);
+    QImage picture = cache.source->Render(wanted, ratio);
     if (!picture.isNull() && picture.format() != QImage::Format_RGB32 &&
         picture.format() != QImage::Format_ARGB32_Premultiplied) {
         // Other formats are converted on every copy, which costs several times the copy.

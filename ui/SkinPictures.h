@@ -14,19 +14,21 @@
 #include <cstdint>
 #include <memory>
 
+#include "ui/SkinPicture.h"
+
 class SkinPictureSource {
 public:
     virtual ~SkinPictureSource() = default;
-    // Picture `number` at `ratio` times its own size, with that device pixel ratio set on the
+    // The picture at `ratio` times its own size, with that device pixel ratio set on the
     // image; a null image when there is no such picture.
-    virtual QImage Render(uint16_t number, qreal ratio) const = 0;
+    virtual QImage Render(SkinPicture picture, qreal ratio) const = 0;
 };
 
 // Renders the SVG files of one folder; a file belongs to the number its name starts with.
 class SvgSkinPictures final : public SkinPictureSource {
 public:
     explicit SvgSkinPictures(QString folder = QStringLiteral(":/skin"));
-    QImage Render(uint16_t number, qreal ratio) const override;
+    QImage Render(SkinPicture picture, qreal ratio) const override;
 
 private:
     const QHash<uint16_t, QString>& Paths() const;
@@ -37,8 +39,8 @@ private:
 
 namespace SkinPictures {
 
-// The picture, decoded once per number and ratio; a null image when there is none.
-const QImage& Get(uint16_t number, qreal ratio);
+// The picture, decoded once per picture and ratio; a null image when there is none.
+const QImage& Get(SkinPicture picture, qreal ratio);
 
 // Replaces where pictures come from and forgets every decoded one; nullptr restores the
 // embedded pictures.

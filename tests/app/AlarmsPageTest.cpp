@@ -165,7 +165,7 @@ TEST_P(AlarmsPageRedraw, ChannelStatusChangeRedrawsTheTilesWithoutLightingAny) {
     // Cover the tiles, so that the redraw shows.
     for (int tile = 1; tile <= 8; ++tile) {
         const QRect r = TileRect(tile);
-        panel().Drawing().DrawSkinBitmap(131, static_cast<uint16_t>(r.x()),
+        panel().Drawing().DrawSkinBitmap(SkinPicture{131}, static_cast<uint16_t>(r.x()),
                                          static_cast<uint16_t>(r.y()), 101, 107);
     }
     page.h.unit.status[2] = GetParam();

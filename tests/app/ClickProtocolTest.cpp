@@ -23,19 +23,41 @@ Journal journal;
 
 constexpr HitElement kTestHits[] = {
     // 0: plain button
-    {{10, 10, 60, 40}, 163, 164, {10, 10, 50, 30}, true, false, {}, {}},
+    {.hit = {10, 10, 60, 40},
+     .pressedPicture = SkinPicture{163},
+     .normalPicture = SkinPicture{164},
+     .picture = {10, 10, 50, 30}},
     // 1: overlaps 0; the lower id wins where both hold the point
-    {{20, 20, 100, 80}, 165, 178, {60, 40, 40, 40}, true, false, {}, {}},
+    {.hit = {20, 20, 100, 80},
+     .pressedPicture = SkinPicture{165},
+     .normalPicture = SkinPicture{178},
+     .picture = {60, 40, 40, 40}},
     // 2: no element
     {},
     // 3: not restored on release
-    {{200, 10, 260, 40}, 166, 167, {200, 10, 60, 30}, false, false, {}, {}},
+    {.hit = {200, 10, 260, 40},
+     .pressedPicture = SkinPicture{166},
+     .normalPicture = SkinPicture{167},
+     .picture = {200, 10, 60, 30},
+     .restoredOnRelease = false},
     // 4: a look of its own
-    {{300, 10, 360, 40}, 168, 169, {300, 10, 60, 30}, true, true, {}, {}},
+    {.hit = {300, 10, 360, 40},
+     .pressedPicture = SkinPicture{168},
+     .normalPicture = SkinPicture{169},
+     .picture = {300, 10, 60, 30},
+     .ownLook = true},
     // 5: label drawn again over the pressed picture
-    {{400, 10, 560, 80}, 133, 132, {400, 10, 142, 51}, true, false, {"MAINTENANCE", 415, 25}, {}},
+    {.hit = {400, 10, 560, 80},
+     .pressedPicture = SkinPicture{133},
+     .normalPicture = SkinPicture{132},
+     .picture = {400, 10, 142, 51},
+     .pressLabel = {"MAINTENANCE", 415, 25}},
     // 6: label drawn again on release, here below the picture so that both can be seen
-    {{600, 10, 660, 40}, 143, 129, {600, 10, 60, 30}, true, false, {}, {"CLEAR", 605, 45}},
+    {.hit = {600, 10, 660, 40},
+     .pressedPicture = SkinPicture{143},
+     .normalPicture = SkinPicture{129},
+     .picture = {600, 10, 60, 30},
+     .releaseLabel = {"CLEAR", 605, 45}},
 };
 
 // A page that records what the dispatcher asks of it.
@@ -104,8 +126,8 @@ protected:
         panel.Drawing().DrawPageBackground();
     }
     const QImage& Surface() const { return panel.Drawing().WindowSurface().Image(); }
-    bool Shows(uint16_t number, const PictureRect& at) const {
-        const QImage& picture = SkinPictures::Get(number, 1.0);
+    bool Shows(SkinPicture wanted, const PictureRect& at) const {
+        const QImage& picture = SkinPictures::Get(wanted, 1.0);
         return ShowsPicture(Surface(), QRect(at.x, at.y, at.width, at.height), picture);
     }
     // The surface a press should leave: the background, the pressed button and its label.
@@ -113,7 +135,7 @@ protected:
                                               const QString& text) {
         PanelUnderTest reference;
         reference.panel.Drawing().DrawPageBackground();
-        reference.panel.Drawing().DrawSkinBitmap(133, at.x, at.y, at.width, at.height);
+        reference.panel.Drawing().DrawSkinBitmap(SkinPicture{133}, at.x, at.y, at.width, at.height);
         reference.panel.Drawing().DrawSkinText(
             static_cast<uint16_t>(label.x()), static_cast<uint16_t>(label.y()), text,
             QColor(189, 198, 198), reference.panel.Drawing().Font20());
@@ -121,7 +143,7 @@ protected:
     }
     bool ShowsBackground(const PictureRect& at) const {
         return ShowsPicture(Surface(), QRect(at.x, at.y, at.width, at.height),
-                            SkinPictures::Get(131, 1.0), QPoint(at.x, at.y));
+                            SkinPictures::Get(SkinPicture{131}, 1.0), QPoint(at.x, at.y));
     }
 
     ScopedPictures pictures;
@@ -191,13 +213,13 @@ TEST_F(ClickProtocol, LabelIsDrawnAgainOverThePressedPicture) {
     EXPECT_EQ(panel.State().m_pressedHit, 5);
     EXPECT_EQ(Surface(), expected);
     panel.Dispatcher().OnLButtonUp();
-    EXPECT_TRUE(Shows(132, kTestHits[5].picture));
+    EXPECT_TRUE(Shows(SkinPicture{132}, kTestHits[5].picture));
 }
 
 TEST_F(ClickProtocol, ReleaseLabelIsDrawnAgainAfterTheNormalPicture) {
     PanelUnderTest reference;
     reference.panel.Drawing().DrawPageBackground();
-    reference.panel.Drawing().DrawSkinBitmap(129, 600, 10, 60, 30);
+    reference.panel.Drawing().DrawSkinBitmap(SkinPicture{129}, 600, 10, 60, 30);
     reference.panel.Drawing().DrawSkinText(605, 45, QStringLiteral("CLEAR"), QColor(189, 198, 198),
                                            reference.panel.Drawing().Font20());
     panel.Dispatcher().OnLButtonDown(630, 20);
@@ -304,12 +326,12 @@ TEST(MainPageHits, RowsCarryTheirPicturesAndExtras) {
         const HitElement& down = hits[static_cast<size_t>(6 * column + 3)];
         const HitElement& power = hits[static_cast<size_t>(6 * column + 5)];
         EXPECT_EQ(name.picture.x, x0);
-        EXPECT_EQ(name.pressedPicture, 163);
-        EXPECT_EQ(intensity.pressedPicture, 143);
-        EXPECT_EQ(up.pressedPicture, 169);
-        EXPECT_EQ(up.normalPicture, 168);
-        EXPECT_EQ(down.pressedPicture, 167);
-        EXPECT_EQ(down.normalPicture, 166);
+        EXPECT_EQ(SkinPictureNumber(name.pressedPicture), 163);
+        EXPECT_EQ(SkinPictureNumber(intensity.pressedPicture), 143);
+        EXPECT_EQ(SkinPictureNumber(up.pressedPicture), 169);
+        EXPECT_EQ(SkinPictureNumber(up.normalPicture), 168);
+        EXPECT_EQ(SkinPictureNumber(down.pressedPicture), 167);
+        EXPECT_EQ(SkinPictureNumber(down.normalPicture), 166);
         EXPECT_FALSE(up.ownLook);
         EXPECT_FALSE(power.restoredOnRelease);
         EXPECT_TRUE(power.ownLook);
@@ -335,7 +357,7 @@ TEST_F(ClickProtocol, MainPageMaintenancePressDrawsPressedButtonWithLabel) {
     EXPECT_EQ(panel.State().m_pressedHit, 41);
     EXPECT_EQ(Surface(), expected);
     panel.Dispatcher().OnLButtonUp();
-    EXPECT_TRUE(Shows(132, {643, 359, 142, 51}));
+    EXPECT_TRUE(Shows(SkinPicture{132}, {643, 359, 142, 51}));
     EXPECT_EQ(journal.releasesWithHit, std::vector<uint16_t>{41});
 }
 
@@ -343,7 +365,7 @@ TEST_F(ClickProtocol, MainPageGroupingPressShowsThePressedPictureWithoutLabel) {
     ShowMainPage();
     panel.Dispatcher().OnLButtonDown(400, 380);
     EXPECT_EQ(panel.State().m_pressedHit, 39);
-    EXPECT_TRUE(Shows(133, {321, 359, 142, 51}));
+    EXPECT_TRUE(Shows(SkinPicture{133}, {321, 359, 142, 51}));
 }
 
 TEST_F(ClickProtocol, MainPageSwitchShowsNeitherTableLookOnPressNorRestoresOnRelease) {
@@ -356,10 +378,10 @@ TEST_F(ClickProtocol, MainPageSwitchShowsNeitherTableLookOnPressNorRestoresOnRel
     const PictureRect at{315, 283, 156, 60};
     panel.Dispatcher().OnLButtonDown(400, 300);
     EXPECT_EQ(panel.State().m_pressedHit, 17);
-    EXPECT_FALSE(Shows(165, at));
-    EXPECT_FALSE(Shows(164, at));
+    EXPECT_FALSE(Shows(SkinPicture{165}, at));
+    EXPECT_FALSE(Shows(SkinPicture{164}, at));
     panel.Dispatcher().OnLButtonUp();
-    EXPECT_FALSE(Shows(164, at));
+    EXPECT_FALSE(Shows(SkinPicture{164}, at));
 }
 
 TEST_F(ClickProtocol, MainPageEmptyAreaDrawsNothing) {

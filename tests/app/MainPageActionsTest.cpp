@@ -97,7 +97,7 @@ TEST_P(OnOffSwitch, SendsSixFlagsInChannelOrderOrRefuses) {
     EXPECT_EQ(page.popups->kinds, c.popups);
     EXPECT_EQ(page.panel->State().m_pressedHit, kNoHit);
     if (c.popups.empty()) {
-        const QImage& picture = SkinPictures::Get(c.switchPicture, 1.0);
+        const QImage& picture = SkinPictures::Get(SkinPicture{c.switchPicture}, 1.0);
         const QImage shown = page.panel->Drawing().WindowSurface().Image().copy(159, 283, 156, 60);
         EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
                   picture.convertToFormat(QImage::Format_RGB32))

@@ -68,7 +68,7 @@ protected:
     QImage Render(const Expected& expected) {
         QImage image(expected.rect.size(), QImage::Format_RGB32);
         QPainter painter(&image);
-        CopyOpaque(painter, QPoint(0, 0), SkinPictures::Get(expected.picture, 1.0),
+        CopyOpaque(painter, QPoint(0, 0), SkinPictures::Get(SkinPicture{expected.picture}, 1.0),
                    QRect(expected.source, expected.rect.size()));
         if (!expected.text.isEmpty()) {
             painter.setRenderHint(QPainter::TextAntialiasing);
@@ -141,7 +141,7 @@ TEST_F(MainPageDrawing, EveryPictureAndTextAtItsPlace) {
     }
 
     // The background shows between the elements.
-    const QImage& background = SkinPictures::Get(131, 1.0);
+    const QImage& background = SkinPictures::Get(SkinPicture{131}, 1.0);
     for (const QPoint at : {QPoint(950, 200), QPoint(250, 348), QPoint(200, 400)}) {
         EXPECT_EQ(surface().pixel(at), background.pixel(at)) << at.x() << ", " << at.y();
     }
@@ -196,7 +196,7 @@ TEST_P(SwitchLooks, RockerOrTriggeredPlate) {
     EXPECT_TRUE(Shows(Switch(4, GetParam().picture)));
 
     // The partial redraw draws the same picture for the same look.
-    panel().Drawing().DrawSkinBitmap(131, 0, 0, 955, 424);
+    panel().Drawing().DrawSkinBitmap(SkinPicture{131}, 0, 0, 955, 424);
     panel().Pages().Main().DrawOnOffSwitch(4 * 6 + 5,
                                            GetParam().on ? SwitchLook::On : SwitchLook::Off);
     EXPECT_TRUE(Shows(Switch(4, GetParam().picture)));
@@ -265,7 +265,7 @@ TEST_F(MainPageDrawing, LongNameRunsPastItsField) {
     std::strcpy(last.name, "WWWWWWWWWWWW");
     panel().Pages().Main().DrawMainPage();
     // The last column's field ends at x 939; the name goes on over the background.
-    const QImage& background = SkinPictures::Get(131, 1.0);
+    const QImage& background = SkinPictures::Get(SkinPicture{131}, 1.0);
     int changed = 0;
     for (int y = 45; y < 45 + 24; ++y) {
         for (int x = 939; x < 955; ++x) {

@@ -30,7 +30,7 @@ public:
 
     // The top-left width x height pixels of picture `number` at (x, y).
     PageReference& Picture(uint16_t number, int x, int y, int width, int height) {
-        CopyOpaque(m_painter, QPoint(x, y), SkinPictures::Get(number, 1.0),
+        CopyOpaque(m_painter, QPoint(x, y), SkinPictures::Get(SkinPicture{number}, 1.0),
                    QRect(0, 0, width, height));
         return *this;
     }

@@ -80,7 +80,7 @@ public:
         QImage image(expected.rect.size(), QImage::Format_RGB32);
         image.fill(Qt::magenta);
         QPainter painter(&image);
-        CopyOpaque(painter, QPoint(0, 0), SkinPictures::Get(expected.picture, 1.0),
+        CopyOpaque(painter, QPoint(0, 0), SkinPictures::Get(SkinPicture{expected.picture}, 1.0),
                    QRect(expected.source, expected.rect.size()));
         painter.setRenderHint(QPainter::TextAntialiasing);
         for (const Text& text : expected.texts) {

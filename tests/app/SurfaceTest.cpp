@@ -35,7 +35,7 @@ QRect Changed(const QImage& image, QRgb background) {
 
 TEST_F(SurfacePrimitives, PictureLandsPixelForPixelAtItsPoint) {
     const QImage before = Surface();
-    ASSERT_TRUE(panel.Drawing().DrawSkinBitmap(163, 10, 20, 156, 60));
+    ASSERT_TRUE(panel.Drawing().DrawSkinBitmap(SkinPicture{163}, 10, 20, 156, 60));
     const QImage picture = PatternPicture(163, {156, 60});
     EXPECT_TRUE(ShowsPicture(Surface(), QRect(10, 20, 156, 60), picture));
     EXPECT_EQ(Changed(Surface(), before.pixel(0, 0)), QRect(10, 20, 156, 60));
@@ -60,7 +60,8 @@ TEST_F(SurfacePrimitives, NarrowerOrLowerSizeDrawsOnlyTheTopLeftPart) {
         PanelUnderTest fresh;
         const QImage& surface = fresh.panel.Drawing().WindowSurface().Image();
         const QRgb background = surface.pixel(0, 0);
-        EXPECT_TRUE(fresh.panel.Drawing().DrawSkinBitmap(165, 300, 200, c.width, c.height));
+        EXPECT_TRUE(
+            fresh.panel.Drawing().DrawSkinBitmap(SkinPicture{165}, 300, 200, c.width, c.height));
         const QRect expected = c.drawn.translated(300, 200);
         if (expected.isEmpty()) {
             EXPECT_TRUE(Changed(surface, background).isEmpty());
@@ -74,8 +75,8 @@ TEST_F(SurfacePrimitives, NarrowerOrLowerSizeDrawsOnlyTheTopLeftPart) {
 TEST_F(SurfacePrimitives, NumberWithoutPictureDrawsNothing) {
     panel.Drawing().DrawPageBackground();
     const QImage before = Surface();
-    EXPECT_FALSE(panel.Drawing().DrawSkinBitmap(999, 0, 0, 100, 100));
-    EXPECT_FALSE(panel.Drawing().DrawSkinBitmap(0, 0, 0, 955, 424));
+    EXPECT_FALSE(panel.Drawing().DrawSkinBitmap(SkinPicture{999}, 0, 0, 100, 100));
+    EXPECT_FALSE(panel.Drawing().DrawSkinBitmap(SkinPicture{0}, 0, 0, 955, 424));
     EXPECT_EQ(Surface(), before);
 }
 
@@ -89,7 +90,7 @@ TEST_F(SurfacePrimitives, PictureReplacesWhatWasUnderItEvenWhereItIsTransparent)
     clear.fill(Qt::transparent);
     pictures.Pictures().Add(500, clear);
     panel.Drawing().DrawPageBackground();
-    ASSERT_TRUE(panel.Drawing().DrawSkinBitmap(500, 100, 100, 40, 30));
+    ASSERT_TRUE(panel.Drawing().DrawSkinBitmap(SkinPicture{500}, 100, 100, 40, 30));
     EXPECT_EQ(Changed(Surface().copy(100, 100, 40, 30), qRgb(0, 0, 0)), QRect());
     EXPECT_NE(Surface().pixel(99, 100), qRgb(0, 0, 0));
 }
@@ -99,12 +100,13 @@ TEST(SkinPictureCache, KeepsPicturesInAFormatThatCopiesFast) {
     source->Add(501, PatternPicture(501, {10, 10}).convertToFormat(QImage::Format_ARGB32));
     source->Add(502, PatternPicture(502, {10, 10}).convertToFormat(QImage::Format_RGB888));
     ScopedPictures scoped(source);
-    EXPECT_EQ(SkinPictures::Get(501, 1.0).format(), QImage::Format_ARGB32_Premultiplied);
-    EXPECT_EQ(SkinPictures::Get(502, 1.0).format(), QImage::Format_RGB32);
+    EXPECT_EQ(SkinPictures::Get(SkinPicture{501}, 1.0).format(),
+              QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(SkinPictures::Get(SkinPicture{502}, 1.0).format(), QImage::Format_RGB32);
     EXPECT_EQ(SkinPictures::CachedBytes(), 2 * 10 * 10 * 4);
     // Kept pictures look exactly as freshly made ones.
-    EXPECT_EQ(SkinPictures::Get(502, 1.0),
-              source->Render(502, 1.0).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(SkinPictures::Get(SkinPicture{502}, 1.0),
+              source->Render(SkinPicture{502}, 1.0).convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(SurfacePrimitives, TextSitsInsideItsCellBelowAndRightOfItsPoint) {
@@ -174,7 +176,7 @@ TEST_F(SurfacePrimitives, PaintCopiesTheSurfaceToTheWindow) {
     NoPages none;
     panel.Dispatcher().UsePages(none);
     panel.Drawing().DrawPageBackground();
-    panel.Drawing().DrawSkinBitmap(271, 7, 353, 166, 64);
+    panel.Drawing().DrawSkinBitmap(SkinPicture{271}, 7, 353, 166, 64);
     const QImage shown = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown, Surface());
 }

@@ -314,7 +314,7 @@ TEST(EditRedraw, OnlyTheValuesAreDrawnAgainAndTheyMatchTheFullPage) {
     const QRect barMark(500, 380, 40, 10);
     for (const QRect& mark : {nameMark, barMark}) {
         panel.Drawing().DrawSkinBitmap(
-            135, static_cast<uint16_t>(mark.x()), static_cast<uint16_t>(mark.y()),
+            SkinPicture{135}, static_cast<uint16_t>(mark.x()), static_cast<uint16_t>(mark.y()),
             static_cast<uint16_t>(mark.width()), static_cast<uint16_t>(mark.height()));
     }
     const QImage marked = panel.Drawing().WindowSurface().Image().copy();

@@ -62,7 +62,7 @@ QPoint At(PanelRun& run, Control control) {
 bool SwitchShows(PanelRun& run, uint16_t picture) {
     const QImage shown = run.panel->Drawing().WindowSurface().Image().copy(805, 98, 150, 67);
     return shown.convertToFormat(QImage::Format_RGB32) ==
-           SkinPictures::Get(picture, 1.0)
+           SkinPictures::Get(SkinPicture{picture}, 1.0)
                .copy(0, 0, 150, 67)
                .convertToFormat(QImage::Format_RGB32);
 }

@@ -307,7 +307,8 @@ TEST_P(GroupingDrawing, AGroupChangeDrawsOnlyTheGroupNumbersAgainAsThePageDrawsT
     const Variant& v = GetParam();
     Draw();
     const QRect nameMark(v.nameX[1], 43, 30, 18);
-    page.panel->Drawing().DrawSkinBitmap(135, static_cast<uint16_t>(nameMark.x()), 43, 30, 18);
+    page.panel->Drawing().DrawSkinBitmap(SkinPicture{135}, static_cast<uint16_t>(nameMark.x()), 43,
+                                         30, 18);
     const QImage marked = check.Surface().copy();
 
     page.Click(widepages::PanelPoint(widepages::Control::FirstDown, v.selected));

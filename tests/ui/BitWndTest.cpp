@@ -54,7 +54,7 @@ protected:
 }  // namespace
 
 TEST_F(BitWnd, ThreeFrameToggleLatchesOnTheFirstPressAndReleasesOnTheSecond) {
-    ASSERT_TRUE(button->SetImage(700, 30, 30));
+    ASSERT_TRUE(button->SetImage(SkinPicture{700}, 30, 30));
     button->SetToggleMode(true);
     EXPECT_EQ(button->size(), QSize(30, 30));
     struct Step {
@@ -83,7 +83,7 @@ TEST_F(BitWnd, ThreeFrameToggleLatchesOnTheFirstPressAndReleasesOnTheSecond) {
 }
 
 TEST_F(BitWnd, OneFrameStripAlwaysShowsFrameZero) {
-    ASSERT_TRUE(button->SetImage(145, 59, 26));
+    ASSERT_TRUE(button->SetImage(SkinPicture{145}, 59, 26));
     Enter(button);
     EXPECT_EQ(button->FrameIndex(), 0);
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
@@ -93,7 +93,7 @@ TEST_F(BitWnd, OneFrameStripAlwaysShowsFrameZero) {
 }
 
 TEST_F(BitWnd, CommandGoesOnReleaseOrOnPress) {
-    button->SetImage(700, 30, 30);
+    button->SetImage(SkinPicture{700}, 30, 30);
     QSignalSpy commands(button, &CBitWnd::Command);
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(commands.size(), 0);
@@ -108,7 +108,7 @@ TEST_F(BitWnd, CommandGoesOnReleaseOrOnPress) {
 }
 
 TEST_F(BitWnd, ForwardsMouseInputInParentCoordinatesOnlyWhenAsked) {
-    button->SetImage(700, 30, 30);
+    button->SetImage(SkinPicture{700}, 30, 30);
     button->move(20, 30);
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(1, 1));
     EXPECT_TRUE(parent.seen.empty());
@@ -126,10 +126,10 @@ TEST_F(BitWnd, ForwardsMouseInputInParentCoordinatesOnlyWhenAsked) {
 
 TEST_F(BitWnd, NewImageReplacesItsOwnStripButNeverFreesAForeignOne) {
     BitmapStrip foreign;
-    ASSERT_TRUE(foreign.Load(700, 30, 30));
+    ASSERT_TRUE(foreign.Load(SkinPicture{700}, 30, 30));
     button->SetStrip(&foreign);
     EXPECT_EQ(button->Strip(), &foreign);
-    ASSERT_TRUE(button->SetImage(145, 0, 0));
+    ASSERT_TRUE(button->SetImage(SkinPicture{145}, 0, 0));
     EXPECT_NE(button->Strip(), &foreign);
     EXPECT_EQ(button->Strip()->FrameCount(), 1u);
     EXPECT_EQ(foreign.FrameCount(), 3u);

@@ -14,7 +14,7 @@ namespace {
 struct PatternStrip {
     PatternStrip(uint16_t number, QSize size, int frameWidth, int frameHeight)
         : picture(PatternPicture(number, size)), scoped(WithPicture(number, picture)) {
-        loaded = strip.Load(number, frameWidth, frameHeight);
+        loaded = strip.Load(SkinPicture{number}, frameWidth, frameHeight);
     }
     static std::shared_ptr<SyntheticPictures> WithPicture(uint16_t number, const QImage& image) {
         auto source = std::make_shared<SyntheticPictures>();
@@ -77,7 +77,7 @@ TEST(BitmapStrip, FrameLayoutFollowsThePictureShape) {
 TEST(BitmapStrip, MissingPictureGivesAStripWithoutFrames) {
     ScopedPictures scoped;
     BitmapStrip strip;
-    EXPECT_FALSE(strip.Load(999, 0, 0));
+    EXPECT_FALSE(strip.Load(SkinPicture{999}, 0, 0));
     EXPECT_EQ(strip.FrameCount(), 0u);
     QRect rect;
     EXPECT_FALSE(strip.FrameRect(0, rect));

@@ -24,8 +24,8 @@ double MeanLuminance(const QImage& image) {
 TEST(TriggeredPlates, OneSeventyEightIsDarkerThanOneTwentyNine) {
     const SvgSkinPictures pictures;
     for (const qreal ratio : {1.0, 2.0}) {
-        const QImage dark = pictures.Render(178, ratio);
-        const QImage lit = pictures.Render(129, ratio);
+        const QImage dark = pictures.Render(SkinPicture{178}, ratio);
+        const QImage lit = pictures.Render(SkinPicture{129}, ratio);
         ASSERT_FALSE(dark.isNull());
         ASSERT_FALSE(lit.isNull());
         ASSERT_EQ(dark.size(), lit.size());

@@ -57,8 +57,8 @@ public:
     }
     void Add(uint16_t number, QImage picture) { m_pictures[number] = std::move(picture); }
 
-    QImage Render(uint16_t number, qreal ratio) const override {
-        const auto found = m_pictures.find(number);
+    QImage Render(SkinPicture picture, qreal ratio) const override {
+        const auto found = m_pictures.find(SkinPictureNumber(picture));
         if (found == m_pictures.end()) {
             return {};
         }
