@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"\xa3s$ns2=V\n\"iiiiii\x80\x80\x80\x80\xdc\xdc\xdc\xdc\xdc\"####//l559\n"
                     "0n/\xc2\x85#0=UV\nj4=]UV\njq]92=UV\n*=",
                     "0n/\xc2\x85#0"},
-        RewriteCase{"[Other]\nx/\xc2\x85;note=1\n", "Other/x/\xc2\x85;note"},
+        RewriteCase{"[Other]\nx\\\xc2\x85%3Bnote=1\n", "Other/x/\xc2\x85;note"},
         RewriteCase{"x/\xe2\x80\x83[y]=2\n", "x/\xe2\x80\x83[y]"},
         RewriteCase{"x/\xc2\xa0=3\n", "x/\xc2\xa0"}));
 

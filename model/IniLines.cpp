@@ -1,0 +1,87 @@
+#include "model/IniLines.h"
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool IsLineBreak(char c) {
+    return c == '\n' || c == '\r';
+}
+
+}  // namespace
+
+IniLines::IniLines(QByteArrayView text) : m_text(text) {
+    if (m_text.startsWith("\xEF\xBB\xBF")) {
+        m_at = 3;  // a UTF-8 byte order mark
+    }
+}
+
+bool IniLines::Next(Line& line) {
+    const qsizetype size = m_text.size();
+    for (;;) {
+        while (m_at < size && IsSpace(m_text[m_at])) {
+            ++m_at;
+        }
+        if (m_at >= size) {
+            return false;
+        }
+        if (m_text[m_at] == ';') {
+            while (m_at < size && !IsLineBreak(m_text[m_at])) {
+                ++m_at;
+            }
+            continue;
+        }
+        line = Line{m_at, m_at, -1};
+        bool quoted = false;
+        qsizetype at = m_at;
+        while (at < size) {
+            const char c = m_text[at];
+            if (c == '\\') {
+                at += 2;  // the character after it belongs to the line, whatever it is
+                if (at < size && at - 1 < size) {
+                    const char taken = m_text[at - 1];
+                    const char next = m_text[at];
+                    if (IsLineBreak(taken) && IsLineBreak(next) && taken != next) {
+                        ++at;  // "\r\n" and "\n\r" are one line break
+                    }
+                }
+                continue;
+            }
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (!quoted && (IsLineBreak(c) || c == ';')) {
+                break;
+            } else if (c == '=' && !quoted && line.equals < 0) {
+                line.equals = at;
+            }
+            ++at;
+        }
+        line.end = std::min(at, size);
+        m_at = line.end;
+        return true;
+    }
+}
+
+QByteArray IniLines::Terminated(QByteArrayView raw) {
+    bool quoted = false;
+    bool takesNext = false;
+    for (const char c : raw) {
+        if (takesNext) {
+            takesNext = false;
+        } else if (c == '\\') {
+            takesNext = true;
+        } else if (c == '"') {
+            quoted = !quoted;
+        }
+    }
+    QByteArray terminated = raw.toByteArray();
+    if (takesNext) {
+        terminated += ' ';
+    }
+    if (quoted) {
+        terminated += '"';
+    }
+    return terminated;
+}
