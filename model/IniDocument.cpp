@@ -82,7 +82,8 @@ IniDocument::SectionEntries& IniDocument::Section(const QString& section) {
             if (line.equals < 0 || block.text[line.start] == '[') {
                 continue;
             }
-            const QByteArray key = block.text.mid(line.start, line.equals - line.start).trimmed();
+            const QString key = IniText::Normalised(IniText::UnescapeKey(
+                block.text.mid(line.start, line.equals - line.start).trimmed()));
             if (key.isEmpty()) {
                 continue;
             }
@@ -92,9 +93,8 @@ IniDocument::SectionEntries& IniDocument::Section(const QString& section) {
                 ++valueStart;
             }
             entries.insert(
-                IniText::UnescapeKey(key),
-                Entry{QString::fromUtf8(block.text.mid(valueStart, line.end - valueStart)),
-                      (block.rank << 32) | line.start});
+                key, Entry{QString::fromUtf8(block.text.mid(valueStart, line.end - valueStart)),
+                           (block.rank << 32) | line.start});
         }
     }
     return *m_sections.insert(section, std::move(entries));
@@ -102,7 +102,7 @@ IniDocument::SectionEntries& IniDocument::Section(const QString& section) {
 
 std::optional<QString> IniDocument::Value(const QString& key) {
     const Entry* latest = nullptr;
-    for (const auto& [section, name] : Placements(key)) {
+    for (const auto& [section, name] : Placements(IniText::Normalised(key))) {
         const SectionEntries& entries = Section(section);
         const auto entry = entries.constFind(name);
         if (entry != entries.cend() && (latest == nullptr || entry->order > latest->order)) {
@@ -112,7 +112,8 @@ std::optional<QString> IniDocument::Value(const QString& key) {
     return latest != nullptr ? std::optional<QString>(latest->raw) : std::nullopt;
 }
 
-void IniDocument::Set(const QString& key, const QString& raw) {
+void IniDocument::Set(const QString& givenKey, const QString& raw) {
+    const QString key = IniText::Normalised(givenKey);
     const auto [section, name] = Placement(key);
     // The key spelled another way (a section whose name holds a '/', say) would be read too.
     for (const auto& [otherSection, otherName] : Placements(key)) {
@@ -142,7 +143,7 @@ void IniDocument::Settle() {
         return;
     }
     std::vector<Block> settled;
-    settled.reserve(m_blocks.size() + m_changed.size());
+    settled.reserve(m_blocks.size() + static_cast<std::size_t>(m_changed.size()));
     QSet<QString> placed;
     for (Block& block : m_blocks) {
         if (!m_changed.contains(block.section)) {

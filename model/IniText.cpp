@@ -10,6 +10,7 @@ namespace IniText {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr char16_t kByteOrderMark = 0xFEFF;
 
 int HexValue(char16_t c) {
     if (c >= u'0' && c <= u'9') {
@@ -68,6 +69,7 @@ QStringList Unescaped(const QString& raw) {
     QString item;
     bool quoted = false;
     bool itemQuoted = false;
+    bool literalSeen = false;
     qsizetype at = 0;
     const qsizetype size = raw.size();
     auto skipSpaces = [&] {
@@ -127,6 +129,15 @@ QStringList Unescaped(const QString& raw) {
             ++at;
             skipSpaces();
         } else {
+            // QSettings decodes the literal runs of a value as one UTF-8 stream, which drops a
+            // byte order mark at its start.
+            if (!literalSeen) {
+                literalSeen = true;
+                if (c == kByteOrderMark) {
+                    ++at;
+                    continue;
+                }
+            }
             item += raw[at++];
         }
     }
@@ -229,7 +240,7 @@ QString EncodeText(const QString& text) {
                 needsQuotes = true;
                 break;
             default:
-                if (code < 0x20 || code == 0x7F) {
+                if (code < 0x20 || code == 0x7F || code == kByteOrderMark) {
                     body += QStringLiteral("\\x") + QString::number(code, 16);
                     escapeHexDigit = true;
                 } else {
@@ -242,6 +253,20 @@ QString EncodeText(const QString& text) {
         body.prepend(u'@');
     }
     return needsQuotes ? u'"' + body + u'"' : body;
+}
+
+QString Normalised(const QString& key) {
+    QString normalised;
+    normalised.reserve(key.size());
+    for (const QChar c : key) {
+        if (c != u'/' || (!normalised.isEmpty() && !normalised.endsWith(u'/'))) {
+            normalised += c;
+        }
+    }
+    if (normalised.endsWith(u'/')) {
+        normalised.chop(1);
+    }
+    return normalised;
 }
 
 QByteArray EscapeKey(const QString& key) {
@@ -314,7 +339,7 @@ QString SectionName(const QByteArray& header) {
     if (name.compare("%general", Qt::CaseInsensitive) == 0) {
         return QString::fromLatin1(name.mid(1));
     }
-    return UnescapeKey(name);
+    return Normalised(UnescapeKey(name));
 }
 
 QByteArray SectionHeader(const QString& section) {

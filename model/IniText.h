@@ -29,12 +29,15 @@ std::optional<qint64> DecodeNumber(const QString& raw);
 // The raw form of a text, read back by DecodeText and by QSettings as the same text.
 QString EncodeText(const QString& text);
 
+// A key as QSettings names it: no '/' at either end, and no two together.
+QString Normalised(const QString& key);
+
 // A key or section name as QSettings writes it, and as it reads one.
 QByteArray EscapeKey(const QString& key);
 QString UnescapeKey(const QByteArray& escaped);
 
 // A section's name as a header line's text holds it (between '[' and ']'), as QSettings reads
-// it: empty for the top level.
+// it, normalised: empty for the top level.
 QString SectionName(const QByteArray& header);
 // The header line of a section, "[General]" for the top level.
 QByteArray SectionHeader(const QString& section);

@@ -62,6 +62,19 @@ TEST(IniDocument, AKeySetReplacesItsOtherSpellings) {
     EXPECT_EQ(entries.size(), 2);
 }
 
+// Slashes at either end of a section's name, or doubled, are dropped as QSettings drops them
+// from the keys it is asked for (it leaves such a section where no key reaches it): the file's
+// values are read, and a value set is read back once.
+TEST(IniDocument, KeysAreNamedWithoutStraySlashes) {
+    IniDocument document("[\\Names\\]\nName470=Blue\n[Names]\n\\\\Name385=Red\n");
+    EXPECT_EQ(document.Value(QStringLiteral("Names/Name470")), QStringLiteral("Blue"));
+    EXPECT_EQ(document.Value(QStringLiteral("/Names//Name385/")), QStringLiteral("Red"));
+    document.Set(QStringLiteral("Names/Name470"), QStringLiteral("Cyan"));
+    const IniText::Entries entries = IniText::Parse(document.Text());
+    EXPECT_EQ(entries.value(QStringLiteral("Names/Name470")).toString(), QStringLiteral("Cyan"));
+    EXPECT_EQ(entries.size(), 2);
+}
+
 // A file whose last line runs to its end: what the panel adds after it still starts a line of
 // its own, and the last value reads as before.
 struct OpenEndCase {

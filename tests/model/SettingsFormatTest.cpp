@@ -85,6 +85,18 @@ INSTANTIATE_TEST_SUITE_P(
         IniLineCase{"HexEscapeWithoutDigits", "[S]\nk=a\\xg\n", "S/k"},
         IniLineCase{"SpacesBeforeAnEscapeKept", "[S]\nk=a \\t  \n", "S/k"},
         IniLineCase{"List", "[S]\nk=a , \"b \" , c\n", "S/k"},
+        IniLineCase{"ByteOrderMarkFirst",
+                    "[S]\nk=\xEF\xBB\xBF"
+                    "abc\n",
+                    "S/k"},
+        IniLineCase{"ByteOrderMarkAfterAnEscape",
+                    "[S]\nk=\\t\xEF\xBB\xBF"
+                    "abc\n",
+                    "S/k"},
+        IniLineCase{"ByteOrderMarkLater",
+                    "[S]\nk=a\\t\xEF\xBB\xBF"
+                    "bc\n",
+                    "S/k"},
         IniLineCase{"EmptyQuoted", "[S]\nk=\"\"\n", "S/k"},
         IniLineCase{"Empty", "[S]\nk=\n", "S/k"}, IniLineCase{"DoubledAt", "[S]\nk=@@at\n", "S/k"},
         IniLineCase{"DoubledAtQuoted", "[S]\nk=\"@@a,b\"\n", "S/k"},
@@ -103,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         IniLineCase{"Utf8Key", "[S]\n\xc2\xb5key=1\n", "S/\xc2\xb5key"},
         IniLineCase{"BackslashInKeyIsSlash", "[S]\na\\b=1\n", "S/a/b"},
         IniLineCase{"SlashInSectionName", "[a\\b]\nt=1\n", "a/b/t"},
+        IniLineCase{"SlashesInKey", "[S]\n\\a\\\\b\\=1\n", "S/a/b"},
         IniLineCase{"PercentWithoutDigits", "[S]\n%zz%=1\n", "S/%zz%"},
         IniLineCase{"SpacedSectionName", "[ Spaced ]\ns=1\n", "Spaced/s"},
         IniLineCase{"HeaderWithoutBracket", "[bad\nu=1\n", "bad/u"},
@@ -138,6 +151,7 @@ const Setting kSettings[] = {
     {"Names", "Name6", QStringLiteral("#hash;")},
     {"Names", "Name7", QStringLiteral("")},
     {"Names", "Name8", QStringLiteral("line\nbreak\r\n")},
+    {"Names", "Name9", QStringLiteral("mar\ufeffked\ufeff")},
     {"General", "x", QStringLiteral("in a section named General")},
 };
 
@@ -175,10 +189,15 @@ TEST(SettingsFormat, WhatThePanelWritesQSettingsReadsAsWritten) {
                             setting.value);
         }
         store.WriteIntensity(470, 333);
+        // Written as is, a byte order mark first would be dropped by QSettings as it reads.
+        store.WriteText(QStringLiteral("Names"), QStringLiteral("Marked"),
+                        QStringLiteral("\ufeffmarked"));
         ASSERT_TRUE(store.Flush());
     }
     QSettings settings(file, QSettings::IniFormat);
     EXPECT_EQ(settings.status(), QSettings::NoError);
+    EXPECT_EQ(settings.value(QStringLiteral("Names/Marked")).toString(),
+              QStringLiteral("\ufeffmarked"));
     for (const Setting& setting : kSettings) {
         const QVariant value = settings.value(KeyOf(setting));
         EXPECT_EQ(value.typeId(), QMetaType::QString) << KeyOf(setting).toStdString();
