@@ -38,32 +38,48 @@ std::pair<QString, QString> Placement(const QString& key) {
 
 }  // namespace
 
-IniDocument::IniDocument(const QByteArray& text) {
+IniDocument::IniDocument(const QByteArray& text) : m_read(text) {
     IniLines lines(text);
     IniLines::Line line;
     std::optional<IniLines::Line> last;
     qsizetype blockStart = 0;
     QString section;
+    auto addBlock = [&](qsizetype end) {
+        Block block;
+        block.section = section;
+        block.begin = blockStart;
+        block.end = end;
+        block.rank = static_cast<qint64>(m_blocks.size());
+        m_blocks.push_back(std::move(block));
+    };
     while (lines.Next(line)) {
         if (text[line.start] == '[') {
-            m_blocks.push_back({section, text.mid(blockStart, line.start - blockStart), false,
-                                static_cast<qint64>(m_blocks.size())});
+            addBlock(line.start);
             blockStart = line.start;
             section = HeaderSection(QByteArrayView(text).sliced(line.start, line.end - line.start));
         }
         last = line;
     }
-    QByteArray tail = text.mid(blockStart);
+    addBlock(text.size());
     // Whatever follows the text read must start a line of its own: a last line that runs to the
     // end (in an open quote, say) is closed, and a line break added.
+    Block& tail = m_blocks.back();
     if (last && last->end == text.size()) {
-        const qsizetype lineStart = last->start - blockStart;
-        tail = tail.left(lineStart) + IniLines::Terminated(QByteArrayView(tail).sliced(lineStart));
+        const QByteArrayView lastLine = QByteArrayView(text).sliced(last->start);
+        const QByteArray terminated = IniLines::Terminated(lastLine);
+        if (terminated.size() != lastLine.size()) {
+            tail.own = text.mid(tail.begin, last->start - tail.begin) + terminated;
+            tail.hasOwn = true;
+        }
     }
-    if (!tail.isEmpty() && !tail.endsWith('\n') && !tail.endsWith('\r')) {
-        tail += '\n';
-    }
-    m_blocks.push_back({section, tail, false, static_cast<qint64>(m_blocks.size())});
+    const QByteArrayView tailText = TextOf(tail);
+    tail.lineBreakAfter =
+        !tailText.isEmpty() && !tailText.endsWith('\n') && !tailText.endsWith('\r');
+}
+
+QByteArrayView IniDocument::TextOf(const Block& block) const {
+    return block.hasOwn ? QByteArrayView(block.own)
+                        : QByteArrayView(m_read).sliced(block.begin, block.end - block.begin);
 }
 
 IniDocument::SectionEntries& IniDocument::Section(const QString& section) {
@@ -76,25 +92,25 @@ IniDocument::SectionEntries& IniDocument::Section(const QString& section) {
         if (block.section != section) {
             continue;
         }
-        IniLines lines(block.text);
+        const QByteArrayView text = TextOf(block);
+        IniLines lines(text);
         IniLines::Line line;
         while (lines.Next(line)) {
-            if (line.equals < 0 || block.text[line.start] == '[') {
+            if (line.equals < 0 || text[line.start] == '[') {
                 continue;
             }
             const QString key = IniText::Normalised(IniText::UnescapeKey(
-                block.text.mid(line.start, line.equals - line.start).trimmed()));
+                text.sliced(line.start, line.equals - line.start).trimmed().toByteArray()));
             if (key.isEmpty()) {
                 continue;
             }
             qsizetype valueStart = line.equals + 1;
-            while (valueStart < line.end &&
-                   (block.text[valueStart] == ' ' || block.text[valueStart] == '\t')) {
+            while (valueStart < line.end && (text[valueStart] == ' ' || text[valueStart] == '\t')) {
                 ++valueStart;
             }
-            entries.insert(
-                key, Entry{QString::fromUtf8(block.text.mid(valueStart, line.end - valueStart)),
-                           (block.rank << 32) | line.start});
+            entries.insert(key,
+                           Entry{QString::fromUtf8(text.sliced(valueStart, line.end - valueStart)),
+                                 (block.rank << 32) | line.start});
         }
     }
     return *m_sections.insert(section, std::move(entries));
@@ -125,6 +141,16 @@ void IniDocument::Set(const QString& givenKey, const QString& raw) {
     m_changed.insert(section);
 }
 
+IniDocument::Block IniDocument::RebuiltBlock(const QString& section, qint64 rank) {
+    Block block;
+    block.section = section;
+    block.own = Rebuilt(section);
+    block.hasOwn = true;
+    block.rebuilt = true;
+    block.rank = rank;
+    return block;
+}
+
 QByteArray IniDocument::Rebuilt(const QString& section) {
     const SectionEntries& entries = Section(section);
     if (entries.isEmpty()) {
@@ -150,7 +176,7 @@ void IniDocument::Settle() {
             settled.push_back(std::move(block));
         } else if (!placed.contains(block.section)) {
             placed.insert(block.section);
-            settled.push_back({block.section, Rebuilt(block.section), true, block.rank});
+            settled.push_back(RebuiltBlock(block.section, block.rank));
         }
     }
     QStringList added(m_changed.cbegin(), m_changed.cend());
@@ -158,7 +184,7 @@ void IniDocument::Settle() {
     for (const QString& section : added) {
         if (!placed.contains(section)) {
             const qint64 rank = settled.empty() ? 0 : settled.back().rank + 1;
-            settled.push_back({section, Rebuilt(section), true, rank});
+            settled.push_back(RebuiltBlock(section, rank));
         }
     }
     m_blocks = std::move(settled);
@@ -172,20 +198,24 @@ QByteArray IniDocument::Text() {
     Settle();
     qsizetype size = 0;
     for (const Block& block : m_blocks) {
-        size += block.text.size() + 1;
+        size += TextOf(block).size() + 2;
     }
     QByteArray text;
     text.reserve(size);
     bool previousRebuilt = false;
     for (const Block& block : m_blocks) {
-        if (block.text.isEmpty()) {
+        const QByteArrayView blockText = TextOf(block);
+        if (blockText.isEmpty()) {
             continue;
         }
         // The sections written again stand apart, as QSettings writes them.
         if (!text.isEmpty() && (block.rebuilt || previousRebuilt) && !text.endsWith("\n\n")) {
             text += '\n';
         }
-        text += block.text;
+        text += blockText;
+        if (block.lineBreakAfter) {
+            text += '\n';
+        }
         previousRebuilt = block.rebuilt;
     }
     return text;

@@ -31,7 +31,13 @@ public:
 private:
     struct Block {
         QString section;  // empty: the top level
-        QByteArray text;  // from its header line (none for the text before the first) to the next
+        // From its header line (none for the text before the first) to the next: a part of the
+        // text read, or text of its own.
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        QByteArray own;
+        bool hasOwn = false;
+        bool lineBreakAfter = false;  // the text read ends without one
         bool rebuilt = false;
         qint64 rank = 0;  // grows along the text; a block written again keeps its rank
     };
@@ -45,7 +51,11 @@ private:
     // Writes the sections with values set as blocks of their own.
     void Settle();
     QByteArray Rebuilt(const QString& section);
+    Block RebuiltBlock(const QString& section, qint64 rank);
 
+    QByteArrayView TextOf(const Block& block) const;
+
+    QByteArray m_read;  // the text read, shared by the blocks that are part of it
     std::vector<Block> m_blocks;
     QHash<QString, SectionEntries> m_sections;  // read on first use
     QSet<QString> m_changed;

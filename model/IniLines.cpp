@@ -1,5 +1,8 @@
 #include "model/IniLines.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 bool IsSpace(char c) {
@@ -9,6 +12,15 @@ bool IsSpace(char c) {
 bool IsLineBreak(char c) {
     return c == '\n' || c == '\r';
 }
+
+// The bytes that may end a line or change how the rest of it reads.
+constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> special{};
+    for (const char c : {'\\', '"', '\n', '\r', ';', '='}) {
+        special[static_cast<unsigned char>(c)] = true;
+    }
+    return special;
+}();
 
 }  // namespace
 
@@ -37,6 +49,12 @@ bool IniLines::Next(Line& line) {
         bool quoted = false;
         qsizetype at = m_at;
         while (at < size) {
+            while (at < size && !kSpecial[static_cast<unsigned char>(m_text[at])]) {
+                ++at;
+            }
+            if (at >= size) {
+                break;
+            }
             const char c = m_text[at];
             if (c == '\\') {
                 at += 2;  // the character after it belongs to the line, whatever it is
