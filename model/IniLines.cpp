@@ -84,22 +84,39 @@ bool IniLines::Next(Line& line) {
 
 QByteArray IniLines::Terminated(QByteArrayView raw) {
     bool quoted = false;
-    bool takesNext = false;
-    for (const char c : raw) {
-        if (takesNext) {
-            takesNext = false;
-        } else if (c == '\\') {
-            takesNext = true;
-        } else if (c == '"') {
+    bool dangling = false;   // a backslash with nothing after it
+    bool continued = false;  // a backslash and a line break at the end: the line goes on
+    const qsizetype size = raw.size();
+    for (qsizetype at = 0; at < size;) {
+        const char c = raw[at];
+        continued = false;
+        if (c == '\\') {
+            if (at + 1 >= size) {
+                dangling = true;
+                break;
+            }
+            const char taken = raw[at + 1];
+            at += 2;
+            if (IsLineBreak(taken) && at < size && IsLineBreak(raw[at]) && raw[at] != taken) {
+                ++at;
+            }
+            continued = IsLineBreak(taken) && at == size;
+            continue;
+        }
+        if (c == '"') {
             quoted = !quoted;
         }
+        ++at;
     }
     QByteArray terminated = raw.toByteArray();
-    if (takesNext) {
+    if (dangling) {
         terminated += ' ';
     }
     if (quoted) {
         terminated += '"';
+    } else if (continued) {
+        // The same break again ends the line: a different one would pair with the last.
+        terminated += raw.back();
     }
     return terminated;
 }

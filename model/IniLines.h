@@ -23,8 +23,9 @@ public:
     qsizetype Position() const { return m_at; }
 
     // `raw`, the text after a line's '=', made safe to write before a line break: an open
-    // quote is closed and a backslash at its end is given a character to take (a space, which
-    // stands for nothing), so that the break still ends the line.
+    // quote is closed, a backslash at its end is given a character to take (a space, which
+    // stands for nothing), and a line continued at its end is ended, so that the break still
+    // ends the line and the value reads as before.
     static QByteArray Terminated(QByteArrayView raw);
 
 private:

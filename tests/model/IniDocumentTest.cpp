@@ -118,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenEndCase{"OpenQuote", "[Other]\nlast=\"abc\n"},
                       OpenEndCase{"OpenQuoteAndBackslash", "[Other]\nlast=\"abc\\"},
                       OpenEndCase{"Backslash", "[Other]\nlast=abc\\"},
+                      OpenEndCase{"ContinuedByACarriageReturn", "[Other]\nlast=abc  \\\r"},
+                      OpenEndCase{"ContinuedByCrLf", "[Other]\nlast=abc\\\r\n"},
                       OpenEndCase{"CommentWithoutLineBreak", "[Other]\nlast=abc\n; note"},
                       OpenEndCase{"HeaderOnly", "[Other]"}),
     [](const auto& param) { return std::string(param.param.name); });

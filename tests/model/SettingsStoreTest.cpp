@@ -215,6 +215,13 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"x/\xe2\x80\x83[y]=2\n", "x/\xe2\x80\x83[y]"},
         RewriteCase{"x/\xc2\xa0=3\n", "x/\xc2\xa0"}));
 
+// Values whose line goes on past a backslash and a line break at their very end: written again,
+// they must not take the next line in.
+INSTANTIATE_TEST_SUITE_P(ValuesContinuedAtTheirEnd, RewrittenFile,
+                         ::testing::Values(RewriteCase{"50=a\\\r\r0\nName385=b\n", "50"},
+                                           RewriteCase{"[Other]\nx=a \\\n", "Other/x"},
+                                           RewriteCase{"[Other]\nx=\"a\\\r\n", "Other/x"}));
+
 // The file is read in pieces up to the cap: a file of exactly the largest size is read to its
 // last line, and kept whole when a value is written.
 TEST_F(SettingsStoreTest, AFileOfTheLargestSizeIsReadToItsEnd) {
