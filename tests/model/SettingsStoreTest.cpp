@@ -323,6 +323,13 @@ TEST_P(UnusableSettingsFile, TakingTheFilesPlaceWhileTheStoreRunsIsReportedOnce)
     if (GetParam() == NotAFile::Huge) {
         EXPECT_EQ(QFileInfo(file).size(), SettingsStore::kMaxFileSize + 1);
     }
+
+    // Once the place is free again, the values kept reach the file.
+    ASSERT_TRUE(GetParam() == NotAFile::Folder ? QDir(file).removeRecursively()
+                                               : QFile::remove(file));
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(TemporarySettings::Stored("Intensities/Intensity470"), QVariant(6));
+    EXPECT_EQ(TemporarySettings::Stored("Names/Name470"), QVariant(QStringLiteral("x")));
 }
 
 TEST_F(SettingsStoreTest, AFileInFoldersNotYetMadeIsWrittenWithThem) {
