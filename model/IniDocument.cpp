@@ -1,5 +1,6 @@
 #include "model/IniDocument.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
 #include <limits>
@@ -18,6 +19,13 @@ QString HeaderSection(QByteArrayView line) {
         name = name.first(end);
     }
     return IniText::SectionName(name.toByteArray());
+}
+
+// A raw value's bytes as text, a byte order mark at its start kept: what it stands for is
+// for DecodeText to say.
+QString RawText(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
 }
 
 // Each way of reading a key as a section and a key in it: the top level first, then cut at each
@@ -108,9 +116,8 @@ IniDocument::SectionEntries& IniDocument::Section(const QString& section) {
             while (valueStart < line.end && (text[valueStart] == ' ' || text[valueStart] == '\t')) {
                 ++valueStart;
             }
-            entries.insert(key,
-                           Entry{QString::fromUtf8(text.sliced(valueStart, line.end - valueStart)),
-                                 (block.rank << 32) | line.start});
+            entries.insert(key, Entry{RawText(text.sliced(valueStart, line.end - valueStart)),
+                                      (block.rank << 32) | line.start});
         }
     }
     return *m_sections.insert(section, std::move(entries));

@@ -93,6 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "[S]\nk=\\t\xEF\xBB\xBF"
                     "abc\n",
                     "S/k"},
+        IniLineCase{"TwoByteOrderMarksFirst",
+                    "[S]\nk=\xEF\xBB\xBF\xEF\xBB\xBF"
+                    "abc\n",
+                    "S/k"},
         IniLineCase{"ByteOrderMarkLater",
                     "[S]\nk=a\\t\xEF\xBB\xBF"
                     "bc\n",

@@ -222,6 +222,13 @@ INSTANTIATE_TEST_SUITE_P(ValuesContinuedAtTheirEnd, RewrittenFile,
                                            RewriteCase{"[Other]\nx=a \\\n", "Other/x"},
                                            RewriteCase{"[Other]\nx=\"a\\\r\n", "Other/x"}));
 
+// A byte order mark first in a value: part of the value as written, whatever it stands for.
+INSTANTIATE_TEST_SUITE_P(ValuesStartingWithAByteOrderMark, RewrittenFile,
+                         ::testing::Values(RewriteCase{"x=   \xEF\xBB\xBF '  \n", "x"},
+                                           RewriteCase{"[Names]\nName470=\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                       "Blue\n",
+                                                       "Names/Name470"}));
+
 // The file is read in pieces up to the cap: a file of exactly the largest size is read to its
 // last line, and kept whole when a value is written.
 TEST_F(SettingsStoreTest, AFileOfTheLargestSizeIsReadToItsEnd) {
