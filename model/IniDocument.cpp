@@ -21,10 +21,11 @@ QString HeaderSection(QByteArrayView line) {
     return IniText::SectionName(name.toByteArray());
 }
 
-// A raw value's bytes as text, a byte order mark at its start kept: what it stands for is
-// for DecodeText to say.
+// A raw value's bytes as text, a byte order mark at its start kept (what it stands for is for
+// DecodeText to say), and an unfinished sequence at its end read as one that is not UTF-8.
 QString RawText(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
     return decoder(bytes);
 }
 

@@ -229,6 +229,12 @@ INSTANTIATE_TEST_SUITE_P(ValuesStartingWithAByteOrderMark, RewrittenFile,
                                                        "Blue\n",
                                                        "Names/Name470"}));
 
+// Bytes that are not UTF-8 at the end of a value, after a backslash or not.
+INSTANTIATE_TEST_SUITE_P(ValuesEndingInBytesNotUtf8, RewrittenFile,
+                         ::testing::Values(RewriteCase{"x=2\\\xdd\ny=1\n", "x"},
+                                           RewriteCase{"[Names]\nName470=Blue\xc3\n",
+                                                       "Names/Name470"}));
+
 // The file is read in pieces up to the cap: a file of exactly the largest size is read to its
 // last line, and kept whole when a value is written.
 TEST_F(SettingsStoreTest, AFileOfTheLargestSizeIsReadToItsEnd) {
