@@ -5,7 +5,16 @@
 //                                   entries up to just under the cap
 //   Settings/ReadNearCap            the first read of such a file, as at connect
 //
-// Run: build/bin/nb800_bench_settings
+// Run: build/bin/nb800_bench_settings (medians of 5 repetitions: add
+//      --benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
+//
+// Medians of 5 on the 2-core build machine, wall / CPU, while other builds ran (load 6 to 8;
+// the range of four runs):
+//                                  through QSettings       the file kept as its text
+//   Settings/ChangeWrittenNearCap  63.1 ms / 60.9 ms       5.0-6.6 ms / 0.80-1.1 ms
+//   Settings/ReadNearCap           48.5 ms / 48.5 ms       0.55-0.9 ms / 0.53-0.56 ms
+// The rest of a change's wall time is the disk: the file written beside the old one, synced
+// (fdatasync, 1.5 to 3.5 ms here) and renamed over it (about 1 ms), as QSettings did too.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

@@ -3,12 +3,14 @@
 //
 // Holds: a stored intensity read is never above 1000 and a stored name never longer than eight
 // characters, whatever the file holds; every value reads (or counts as nothing stored) without
-// fault; what the panel writes reads back as written (an intensity above 1000 as 1000); and
-// the rewritten file keeps every other entry as the panel's own format reads it.
+// fault; what the panel writes reads back as written (an intensity above 1000 as 1000), by the
+// panel and by QSettings' IniFormat alike, whatever the file held around it; and the rewritten
+// file keeps every other entry as the panel's own format reads it.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -108,6 +110,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     NB800_FUZZ_CHECK(reread.ReadIntensity(wavelength) ==
                      std::min<uint16_t>(intensity, kHighestIntensity));
     NB800_FUZZ_CHECK(reread.ReadName(wavelength) == FirstCharacters(name, kChannelNameMaxLength));
+
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        // QSettings reads one section on demand, the one whose name comes last before the key:
+        // a section "Intensities/0" hides "Intensities" from it. Every section is read first.
+        settings.allKeys();
+        NB800_FUZZ_CHECK(
+            settings.value(QStringLiteral("Intensities/Intensity%1").arg(wavelength)).toString() ==
+            QString::number(std::min<uint16_t>(intensity, kHighestIntensity)));
+        const QVariant written = settings.value(QStringLiteral("Names/Name%1").arg(wavelength));
+        NB800_FUZZ_CHECK(written.typeId() == QMetaType::QString && written.toString() == name);
+    }
 
     IniText::Entries expected = entries;
     expected.insert(QStringLiteral("Intensities/Intensity%1").arg(wavelength),

@@ -1,17 +1,8 @@
 #include "model/SettingsStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include <QCoreApplication>
-#include <QEvent>
-#include <QFile>
-#include <QIODevice>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -35,53 +26,6 @@ QString Numbered(const char* prefix, int number) {
     return QString::fromLatin1(prefix) + QString::number(number);
 }
 
-// Reads what the file holds, in pieces, up to just past the cap: a single read of the cap's size
-// would take (and fill) a buffer of the whole cap for every settings file, however small. A
-// piece is no larger than what the file says is left, and one byte more to see its end (or that
-// it grew), so that a file of a few hundred bytes takes no buffer of the largest piece's size.
-bool ReadIni(QIODevice& device, QSettings::SettingsMap& map) {
-    constexpr qint64 kPiece = 64 * 1024;
-    QByteArray text;
-    while (text.size() <= SettingsStore::kMaxFileSize) {
-        const QByteArray piece = device.read(std::min(kPiece, device.bytesAvailable() + 1));
-        if (piece.isEmpty()) {
-            break;
-        }
-        text += piece;
-    }
-    if (text.size() > SettingsStore::kMaxFileSize) {
-        return false;
-    }
-    map = IniText::Parse(text);
-    return true;
-}
-
-bool WriteIni(QIODevice& device, const QSettings::SettingsMap& map) {
-    const QByteArray text = IniText::Serialise(map);
-    return device.write(text) == text.size();
-}
-
-QSettings::Format PanelIniFormat() {
-    static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("conf"), &ReadIni, &WriteIni);
-    return format;
-}
-
-// Whether the file may be handed to QSettings: absent (it is made on the first write), or a
-// regular file no larger than the cap. Opened without waiting, so a FIFO answers at once.
-bool FileMayBeRead(const QString& file) {
-    const int descriptor =
-        ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0) {
-        return errno == ENOENT;
-    }
-    struct stat status {};
-    const bool usable = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-                        status.st_size <= SettingsStore::kMaxFileSize;
-    ::close(descriptor);
-    return usable;
-}
-
 }  // namespace
 
 SettingsStore::SettingsStore(QString file) : m_file(file.isEmpty() ? DefaultFile() : file) {}
@@ -96,39 +40,31 @@ QString SettingsStore::DefaultFile() {
            QStringLiteral(".conf");
 }
 
-QSettings* SettingsStore::Settings() {
+IniDocument* SettingsStore::Document() {
     if (!m_opened) {
         m_opened = true;
-        if (FileMayBeRead(m_file)) {
-            m_settings = std::make_unique<QSettings>(m_file, PanelIniFormat());
-            m_settings->setFallbacksEnabled(false);
+        if (std::optional<SettingsFile::Read> read = SettingsFile::ReadFile(m_file, kMaxFileSize)) {
+            m_document.emplace(read->text);
+            m_read = read->identity;
         }
     }
-    return m_settings.get();
+    return m_document ? &*m_document : nullptr;
 }
 
 int64_t SettingsStore::ReadNumber(const QString& section, const QString& name, int64_t fallback) {
-    QSettings* settings = Settings();
-    if (settings == nullptr) {
+    if (Document() == nullptr) {
         return fallback;
     }
-    const QVariant value = Value(Key(section, name));
-    if (value.typeId() != QMetaType::QString) {
-        return fallback;
-    }
-    return IniText::DecodeNumber(value.toString()).value_or(fallback);
+    const std::optional<QString> raw = Value(Key(section, name));
+    return raw ? IniText::DecodeNumber(*raw).value_or(fallback) : fallback;
 }
 
 std::optional<QString> SettingsStore::ReadText(const QString& section, const QString& name) {
-    QSettings* settings = Settings();
-    if (settings == nullptr) {
+    if (Document() == nullptr) {
         return std::nullopt;
     }
-    const QVariant value = Value(Key(section, name));
-    if (value.typeId() != QMetaType::QString) {
-        return std::nullopt;
-    }
-    return IniText::DecodeText(value.toString());
+    const std::optional<QString> raw = Value(Key(section, name));
+    return raw ? IniText::DecodeText(*raw) : std::nullopt;
 }
 
 void SettingsStore::WriteNumber(const QString& section, const QString& name, int64_t value) {
@@ -139,13 +75,14 @@ void SettingsStore::WriteText(const QString& section, const QString& name, const
     Write(Key(section, name), IniText::EncodeText(value));
 }
 
-QVariant SettingsStore::Value(const QString& key) {
+std::optional<QString> SettingsStore::Value(const QString& key) {
     const auto unwritten = m_unwritten.constFind(key);
-    return unwritten != m_unwritten.cend() ? QVariant(*unwritten) : m_settings->value(key);
+    return unwritten != m_unwritten.cend() ? std::optional<QString>(*unwritten)
+                                           : m_document->Value(key);
 }
 
 void SettingsStore::Write(const QString& key, const QString& raw) {
-    if (Settings() == nullptr) {
+    if (Document() == nullptr) {
         ReportWriteFailure();
         return;
     }
@@ -158,25 +95,38 @@ void SettingsStore::Write(const QString& key, const QString& raw) {
 
 bool SettingsStore::Flush() {
     m_flushPending = false;
-    if (m_settings == nullptr) {
+    if (!m_document) {
         return !m_opened;
     }
-    if (!FileMayBeRead(m_file)) {
+    const std::optional<SettingsFile::Identity> now = SettingsFile::Look(m_file, kMaxFileSize);
+    if (!now) {
         ReportWriteFailure();
         return false;
+    }
+    if (m_unwritten.isEmpty()) {
+        return true;
+    }
+    if (*now != m_read) {
+        // Written by another program since: its text is the one to change.
+        std::optional<SettingsFile::Read> read = SettingsFile::ReadFile(m_file, kMaxFileSize);
+        if (!read) {
+            ReportWriteFailure();
+            return false;
+        }
+        m_document.emplace(read->text);
+        m_read = read->identity;
     }
     for (auto value = m_unwritten.cbegin(); value != m_unwritten.cend(); ++value) {
-        m_settings->setValue(value.key(), value.value());
+        m_document->Set(value.key(), value.value());
     }
-    m_unwritten.clear();
-    m_settings->sync();
-    // setValue asked QSettings to write on its own from the event loop, unchecked; it has
-    // just been done.
-    QCoreApplication::removePostedEvents(m_settings.get(), QEvent::UpdateRequest);
-    if (m_settings->status() == QSettings::AccessError) {
+    const std::optional<SettingsFile::Identity> written =
+        SettingsFile::WriteFile(m_file, m_document->Text());
+    if (!written) {
         ReportWriteFailure();
         return false;
     }
+    m_read = *written;
+    m_unwritten.clear();
     return true;
 }
 

@@ -1,33 +1,34 @@
 // Per-user settings: intensities and names keyed by wavelength, and the trigger data sent.
 // One settings file for the panel's life, under the user's config folder, in the INI form
-// QSettings writes, through one QSettings object in a format of the panel's own: values stay
-// text as the file holds them and are decoded here, as plain numbers and texts only. A value
-// carrying any other type counts as nothing stored and is never decoded.
+// QSettings writes (IniDocument): values stay text as the file holds them and are decoded here,
+// as plain numbers and texts only. A value carrying any other type counts as nothing stored and
+// is never decoded.
 //
 // The file is read on first use, and only when it is a regular file of sensible size: a FIFO,
 // a device or a huge file is not read (nothing is stored then, and nothing is written over it).
-// Writes reach the file right after the event that made them; the first write that cannot
-// reach it is reported once, through the handler the owner sets. Each write to the file checks
-// again what is at its place: should a FIFO, a device or a huge file have taken it while the
-// panel runs, nothing is read from it or written over it (QSettings would open a FIFO and wait
-// for good), and the values stay with the store until the file is usable again.
+// Writes reach the file right after the event that made them: the sections the panel changed
+// are written again, the rest of the file as it was read, and the file is replaced whole. The
+// first write that cannot reach it is reported once, through the handler the owner sets. Each
+// write to the file checks again what is at its place: should a FIFO, a device or a huge file
+// have taken it while the panel runs, nothing is read from it or written over it, and the
+// values stay with the store until the file is usable again. Should another program have
+// written the file since, it is read again and the values not yet written are set on it.
 #pragma once
 
 #include <QMap>
 #include <QObject>
 #include <QString>
-#include <QVariant>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 
-class QSettings;
+#include "model/IniDocument.h"
+#include "model/SettingsFile.h"
 
 class SettingsStore {
 public:
     // The largest settings file read.
-    // A real one holds a few kilobytes; each write rewrites the whole file, which must stay
+    // A real one holds a few kilobytes; each write replaces the whole file, which must stay
     // cheap for the window.
     static constexpr qint64 kMaxFileSize = 1024 * 1024;
 
@@ -72,18 +73,19 @@ public:
     }
 
 private:
-    QSettings* Settings();  // opened on first use; nullptr when the file must not be read
+    IniDocument* Document();  // read on first use; nullptr when the file must not be read
     // A raw value: one written since the last flush, else the file's.
-    QVariant Value(const QString& key);
+    std::optional<QString> Value(const QString& key);
     void Write(const QString& key, const QString& raw);
     void ReportWriteFailure();
 
     QString m_file;
-    std::unique_ptr<QSettings> m_settings;
+    std::optional<IniDocument> m_document;
+    SettingsFile::Identity m_read;  // what was at the place when last read or written
     bool m_opened = false;
     bool m_flushPending = false;
-    // Values written since the last flush, handed to QSettings only as the flush writes the
-    // file: QSettings with changes of its own would write them at its end, unchecked.
+    // Values written since the last flush, set on the document as the flush writes the file:
+    // kept until they reach it, and set again should the file be read again.
     QMap<QString, QString> m_unwritten;
     bool m_failureReported = false;
     std::function<void(const QString&)> m_onWriteFailure;

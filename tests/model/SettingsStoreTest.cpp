@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -210,9 +211,29 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"\xa3s$ns2=V\n\"iiiiii\x80\x80\x80\x80\xdc\xdc\xdc\xdc\xdc\"####//l559\n"
                     "0n/\xc2\x85#0=UV\nj4=]UV\njq]92=UV\n*=",
                     "0n/\xc2\x85#0"},
-        RewriteCase{"[Other]\nx/\xc2\x85;note=1\n", "Other/x/\xc2\x85;note"},
+        RewriteCase{"[Other]\nx\\\xc2\x85%3Bnote=1\n", "Other/x/\xc2\x85;note"},
         RewriteCase{"x/\xe2\x80\x83[y]=2\n", "x/\xe2\x80\x83[y]"},
         RewriteCase{"x/\xc2\xa0=3\n", "x/\xc2\xa0"}));
+
+// Values whose line goes on past a backslash and a line break at their very end: written again,
+// they must not take the next line in.
+INSTANTIATE_TEST_SUITE_P(ValuesContinuedAtTheirEnd, RewrittenFile,
+                         ::testing::Values(RewriteCase{"50=a\\\r\r0\nName385=b\n", "50"},
+                                           RewriteCase{"[Other]\nx=a \\\n", "Other/x"},
+                                           RewriteCase{"[Other]\nx=\"a\\\r\n", "Other/x"}));
+
+// A byte order mark first in a value: part of the value as written, whatever it stands for.
+INSTANTIATE_TEST_SUITE_P(ValuesStartingWithAByteOrderMark, RewrittenFile,
+                         ::testing::Values(RewriteCase{"x=   \xEF\xBB\xBF '  \n", "x"},
+                                           RewriteCase{"[Names]\nName470=\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                       "Blue\n",
+                                                       "Names/Name470"}));
+
+// Bytes that are not UTF-8 at the end of a value, after a backslash or not.
+INSTANTIATE_TEST_SUITE_P(ValuesEndingInBytesNotUtf8, RewrittenFile,
+                         ::testing::Values(RewriteCase{"x=2\\\xdd\ny=1\n", "x"},
+                                           RewriteCase{"[Names]\nName470=Blue\xc3\n",
+                                                       "Names/Name470"}));
 
 // The file is read in pieces up to the cap: a file of exactly the largest size is read to its
 // last line, and kept whole when a value is written.
@@ -234,7 +255,7 @@ TEST_F(SettingsStoreTest, AFileOfTheLargestSizeIsReadToItsEnd) {
 }
 
 // What is at the settings file's place instead of a regular file.
-enum class NotAFile { Fifo, Device, Folder, Huge };
+enum class NotAFile { Fifo, LinkToFifo, Device, Folder, Huge };
 
 void PutInPlace(NotAFile kind, const QString& file) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
@@ -242,6 +263,12 @@ void PutInPlace(NotAFile kind, const QString& file) {
         case NotAFile::Fifo:
             ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
             break;
+        case NotAFile::LinkToFifo: {
+            const QString fifo = file + QStringLiteral(".fifo");
+            ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            ASSERT_TRUE(QFile::link(fifo, file));
+            break;
+        }
         case NotAFile::Device:
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
             break;
@@ -281,8 +308,8 @@ TEST_P(UnusableSettingsFile, IsNotReadNorWrittenOverAndTheFailureIsReportedOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, UnusableSettingsFile,
-                         ::testing::Values(NotAFile::Fifo, NotAFile::Device, NotAFile::Folder,
-                                           NotAFile::Huge));
+                         ::testing::Values(NotAFile::Fifo, NotAFile::LinkToFifo, NotAFile::Device,
+                                           NotAFile::Folder, NotAFile::Huge));
 
 // The same things put in the file's place while the store has it open: the next write neither
 // opens it (a FIFO would keep the panel waiting for good) nor writes over it, is reported once,
@@ -309,6 +336,65 @@ TEST_P(UnusableSettingsFile, TakingTheFilesPlaceWhileTheStoreRunsIsReportedOnce)
     if (GetParam() == NotAFile::Huge) {
         EXPECT_EQ(QFileInfo(file).size(), SettingsStore::kMaxFileSize + 1);
     }
+
+    // Once the place is free again, the values kept reach the file.
+    ASSERT_TRUE(GetParam() == NotAFile::Folder ? QDir(file).removeRecursively()
+                                               : QFile::remove(file));
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(TemporarySettings::Stored("Intensities/Intensity470"), QVariant(6));
+    EXPECT_EQ(TemporarySettings::Stored("Names/Name470"), QVariant(QStringLiteral("x")));
+}
+
+TEST_F(SettingsStoreTest, AFileInFoldersNotYetMadeIsWrittenWithThem) {
+    const QString file = settings.Path() + QStringLiteral("/new/deeper/panel.conf");
+    {
+        SettingsStore store(file);
+        EXPECT_EQ(store.ReadIntensity(470), std::nullopt);
+        store.WriteIntensity(470, 12);
+        EXPECT_TRUE(store.Flush());
+    }
+    EXPECT_EQ(SettingsStore(file).ReadIntensity(470), std::optional<uint16_t>(12));
+}
+
+// The file is replaced whole by one written beside it: a folder the panel may not write in
+// keeps the file as it was, the failure is reported once and the values stay with the store.
+TEST_F(SettingsStoreTest, AFolderThatCannotBeWrittenInKeepsTheFileAndIsReportedOnce) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "the superuser writes in any folder";
+    }
+    WriteFile("[Intensities]\nIntensity470=5\n");
+    const QString folder = QFileInfo(TemporarySettings::File()).path();
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0500), 0);
+    SettingsStore store;
+    int reports = 0;
+    store.OnWriteFailure([&](const QString&) { ++reports; });
+    store.WriteIntensity(470, 6);
+    EXPECT_FALSE(store.Flush());
+    store.WriteIntensity(385, 7);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(TemporarySettings::Text(), "[Intensities]\nIntensity470=5\n");
+    EXPECT_EQ(store.ReadIntensity(470), std::optional<uint16_t>(6));
+    chmod(QFile::encodeName(folder).constData(), 0700);
+}
+
+// Another program (a second panel, an editor) writing the file between two writes of the
+// panel: what it wrote is kept, and what the panel writes next is set on it.
+TEST_F(SettingsStoreTest, WhatAnotherProgramWroteSinceIsKept) {
+    SettingsStore store;
+    store.WriteIntensity(470, 5);
+    ASSERT_TRUE(store.Flush());
+    WriteFile("[Intensities]\nIntensity470=5\nIntensity560=9\n\n[Names]\nName560=Green\n");
+    store.WriteIntensity(385, 1);
+    ASSERT_TRUE(store.Flush());
+    const IniText::Entries entries = TemporarySettings::StoredEntries();
+    EXPECT_EQ(entries.value(QStringLiteral("Intensities/Intensity560")).toString(),
+              QStringLiteral("9"));
+    EXPECT_EQ(entries.value(QStringLiteral("Names/Name560")).toString(), QStringLiteral("Green"));
+    EXPECT_EQ(entries.value(QStringLiteral("Intensities/Intensity385")).toString(),
+              QStringLiteral("1"));
+    EXPECT_EQ(entries.value(QStringLiteral("Intensities/Intensity470")).toString(),
+              QStringLiteral("5"));
 }
 
 TEST_F(SettingsStoreTest, AConfigFolderThatCannotBeMadeIsReportedOnce) {
