@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,6 +49,9 @@ CNB800ControlPanelDlg::CNB800ControlPanelDlg(const PanelEnvironment& environment
                    Qt::WindowCloseButtonHint);
     setFixedSize(Surface::kWidth, Surface::kHeight);
     m_dispatcher.UsePages(m_pages);
+    // The surface takes the keyboard: its elements are the window's controls.
+    setFocusPolicy(Qt::StrongFocus);
+    m_dispatcher.OnFocusMoved([this](const QRect& area) { update(area); });
     m_settings.OnWriteFailure([this](const QString& file) {
         ShowMessage(QStringLiteral("Unable to save settings!\n%1 cannot be written; names and "
                                    "intensities changed now will not be kept.")
@@ -324,6 +328,26 @@ void CNB800ControlPanelDlg::paintEvent(QPaintEvent* event) {
     const qreal ratio = surface.Ratio();
     painter.drawImage(area, surface.Image(),
                       QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    PaintFocusMark(painter);
+}
+
+// Over the surface, not into it: a dashed frame in black and white along the element's edge,
+// seen on every background of the skin and hiding nothing of the element.
+void CNB800ControlPanelDlg::PaintFocusMark(QPainter& painter) {
+    const std::optional<QRect> focus = m_dispatcher.FocusRect();
+    if (!focus) {
+        return;
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QRect frame = focus->adjusted(1, 1, -1, -1);
+    QPen pen(Qt::white, 2, Qt::CustomDashLine);
+    pen.setDashPattern({2, 2});
+    painter.setPen(pen);
+    painter.drawRect(frame);
+    pen.setColor(Qt::black);
+    pen.setDashOffset(2);
+    painter.setPen(pen);
+    painter.drawRect(frame);
 }
 
 void CNB800ControlPanelDlg::PaintMinimisedIcon(QPainter& painter) {
@@ -356,6 +380,28 @@ void CNB800ControlPanelDlg::mouseReleaseEvent(QMouseEvent* event) {
         m_dispatcher.OnLButtonUp();
     }
     QDialog::mouseReleaseEvent(event);
+}
+
+void CNB800ControlPanelDlg::keyPressEvent(QKeyEvent* event) {
+    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+    if (!m_ended && m_dispatcher.OnKeyPress(event->key(), shift, event->isAutoRepeat())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);  // Escape closes through the close handler
+}
+
+void CNB800ControlPanelDlg::keyReleaseEvent(QKeyEvent* event) {
+    if (!m_ended && m_dispatcher.OnKeyRelease(event->key(), event->isAutoRepeat())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyReleaseEvent(event);
+}
+
+bool CNB800ControlPanelDlg::focusNextPrevChild(bool next) {
+    static_cast<void>(next);
+    return false;
 }
 
 void CNB800ControlPanelDlg::contextMenuEvent(QContextMenuEvent* event) {

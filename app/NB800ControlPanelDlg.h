@@ -91,6 +91,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    // Tab moves the focus over the page's elements, never to a child window.
+    bool focusNextPrevChild(bool next) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;  // Escape goes through the close handler
@@ -102,6 +106,7 @@ private:
     void MinimiseBehindTitleWindow();
     void RestoreMainWindow();
     void PaintMinimisedIcon(QPainter& painter);
+    void PaintFocusMark(QPainter& painter);
     void ShowAboutBox();
     void OpenProductWebPage();
 

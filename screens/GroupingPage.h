@@ -19,6 +19,8 @@ public:
     static HitTable GroupingPageHitTable(int selected);
 
     HitTable Hits() const override;
+    // The headers left to right, then the opened panel row by row, then the bottom bar.
+    std::vector<uint16_t> FocusOrder() const override { return RowMajorOrder(Hits()); }
     void Draw() override { DrawGroupingPage(); }
     // The on/off switch, pressed and released alike, shows the state it is about to take.
     void DrawOwnLook(uint16_t hit, ElementLook look) override;

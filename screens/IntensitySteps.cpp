@@ -31,6 +31,20 @@ uint16_t IntensityAfterDownArrow(uint16_t intensity, uint16_t minIntensity) {
     return intensity;
 }
 
+uint16_t IntensityAfterPageUp(uint16_t intensity, uint16_t minIntensity) {
+    for (int press = 0; press < kArrowPressesPerPage; ++press) {
+        intensity = IntensityAfterUpArrow(intensity, minIntensity);
+    }
+    return intensity;
+}
+
+uint16_t IntensityAfterPageDown(uint16_t intensity, uint16_t minIntensity) {
+    for (int press = 0; press < kArrowPressesPerPage; ++press) {
+        intensity = IntensityAfterDownArrow(intensity, minIntensity);
+    }
+    return intensity;
+}
+
 std::optional<uint16_t> IntensityAfterEntry(float percent, bool entered, uint16_t current) {
     if (entered && percent == kTypedZero) {
         return 0;

@@ -17,6 +17,11 @@ uint16_t IntensityAfterUpArrow(uint16_t intensity, uint16_t minIntensity);
 // to 0; below it unchanged.
 uint16_t IntensityAfterDownArrow(uint16_t intensity, uint16_t minIntensity);
 
+// Page Up and Page Down on a column: 5 %, as ten presses of its arrow would go.
+inline constexpr int kArrowPressesPerPage = 10;
+uint16_t IntensityAfterPageUp(uint16_t intensity, uint16_t minIntensity);
+uint16_t IntensityAfterPageDown(uint16_t intensity, uint16_t minIntensity);
+
 // The intensity entry: `percent` is the number dialog's decimal value afterwards and
 // `entered` whether the dialog stored a new value. Accepted are 5.0 to 100.1 and 0, and a
 // typed 0 (which the dialog returns as 0.05) as 0; an accepted value above 100.0 sets 1000. Nothing

@@ -345,6 +345,43 @@ void MainPage::HandleMainPageRelease(uint16_t hitId) {
     State().m_pressedHit = kNoHit;
 }
 
+bool MainPage::OnKey(int key, uint16_t focused) {
+    if (focused >= kColumnCount * kPartsPerColumn) {
+        return false;
+    }
+    const int column = focused / kPartsPerColumn;
+    const ChannelRecord& channel = ChannelOfColumn(column);
+    switch (key) {
+        case Qt::Key_Up:
+            HandleMainPageRelease(HitId(column, kUpArrow));
+            return true;
+        case Qt::Key_Down:
+            HandleMainPageRelease(HitId(column, kDownArrow));
+            return true;
+        case Qt::Key_PageUp:
+            StepChannelIntensity(column,
+                                 IntensityAfterPageUp(channel.intensity, channel.minIntensity));
+            return true;
+        case Qt::Key_PageDown:
+            StepChannelIntensity(column,
+                                 IntensityAfterPageDown(channel.intensity, channel.minIntensity));
+            return true;
+        case Qt::Key_Home:
+            StepChannelIntensity(column, kHighestIntensity);
+            return true;
+        case Qt::Key_End:
+            StepChannelIntensity(column, channel.minIntensity);
+            return true;
+        default:
+            break;
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_9 && focused == HitId(column, kIntensityField)) {
+        EnterChannelIntensity(column);
+        return true;
+    }
+    return false;
+}
+
 void MainPage::Leave() {
     m_context.sliders.Show(false);
 }

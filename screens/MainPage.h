@@ -24,6 +24,9 @@ public:
     void DrawOwnLook(uint16_t hit, ElementLook look) override;
     void AfterRestore(uint16_t hit) override;
     void Release(uint16_t hit) override { HandleMainPageRelease(hit); }
+    // On a column: Up and Down as its arrows, Page Up and Page Down by 5 %, Home to 100 %,
+    // End to the lowest intensity; a digit on the readout opens its entry dialog.
+    bool OnKey(int key, uint16_t focused) override;
     void ApplyUnitChanges(const UnitChanges& changes) override;
     // The sliders are the main page's own: they hide when another page shows.
     void Leave() override;

@@ -21,6 +21,8 @@ public:
     static HitTable TriggerPageHitTable(int selected);
 
     HitTable Hits() const override;
+    // The headers left to right, then the opened panel row by row, then the bottom bar.
+    std::vector<uint16_t> FocusOrder() const override { return RowMajorOrder(Hits()); }
     void Draw() override { DrawTriggerPage(); }
     void Release(uint16_t hit) override;
 

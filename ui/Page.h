@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+#include <vector>
+
 #include "model/ChangeDetector.h"
+#include "ui/FocusOrder.h"
 #include "ui/HitTable.h"
 
 enum class ElementLook { Pressed, Normal };
@@ -37,6 +40,17 @@ public:
     // What the poll found changed in the unit while this page shows: the page draws what it
     // shows of it and takes that over as shown (MarkStatusShown and the like).
     virtual void ApplyUnitChanges(const UnitChanges& changes) = 0;
+
+    // The elements Tab visits, in order; by default columns left to right, top to bottom.
+    virtual std::vector<uint16_t> FocusOrder() const { return ColumnMajorOrder(Hits()); }
+
+    // A key the page acts on while `focused` (a hit id) has the keyboard focus (Qt::Key
+    // values); false for a key the page leaves alone. Tab, Space and Return never come here.
+    virtual bool OnKey(int key, uint16_t focused) {
+        static_cast<void>(key);
+        static_cast<void>(focused);
+        return false;
+    }
 
     // Another page is about to show: what the page keeps besides the surface (a child
     // window, say) goes away.

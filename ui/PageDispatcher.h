@@ -3,7 +3,11 @@
 // page's action for the element pressed, wherever inside the window the button was let go.
 #pragma once
 
+#include <QRect>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
 
 #include "model/PanelState.h"
 #include "ui/Canvas.h"
@@ -22,12 +26,38 @@ public:
     // Hands the poll's findings to the page shown.
     void ApplyUnitChanges(const UnitChanges& changes);
 
+    // ---- The keyboard ----------------------------------------------------------------------
+    // One element of the page has the focus; it shows from the first Tab on, so that mouse
+    // users see nothing of it. Tab and Shift+Tab move it in the page's focus order; Space and
+    // Return press and release it through the click's own path (Space: pressed while held);
+    // other keys go to the page. True when the key was taken.
+    bool OnKeyPress(int key, bool shift, bool autoRepeat);
+    bool OnKeyRelease(int key, bool autoRepeat);
+    // The focused element's hit id (kNoHit: none), and its rectangle while the focus shows.
+    uint16_t FocusedHit() const { return m_focused; }
+    std::optional<QRect> FocusRect();
+    // Called with the rectangles to repaint when the focus mark moves.
+    void OnFocusMoved(std::function<void(const QRect&)> repaint) {
+        m_focusMoved = std::move(repaint);
+    }
+
     // The page objects to dispatch to; until set, no page shows.
     void UsePages(PageDirectory& pages) { m_pages = &pages; }
     Page* CurrentPage() { return m_pages != nullptr ? m_pages->PageFor(m_state.m_page) : nullptr; }
 
 private:
     void DrawLook(Page& page, const HitElement& element, uint16_t hit, ElementLook look);
+    void MoveFocus(int step);
+    void SetFocus(uint16_t hit);
+    bool PressFocused();
+
+    // The focus: the hit id of the page shown, whether it shows, whether Space holds it
+    // pressed, and the element each kind of page had focused when it was left.
+    uint16_t m_focused = kNoHit;
+    bool m_focusShown = false;
+    bool m_spaceHeld = false;
+    std::map<PageKind, uint16_t> m_focusLeft;
+    std::function<void(const QRect&)> m_focusMoved;
 
     PanelState& m_state;
     Canvas& m_canvas;
