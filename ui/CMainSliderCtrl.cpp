@@ -58,7 +58,9 @@ void CMainSliderCtrl::SetTrackBitmaps(SkinPicture lower, SkinPicture upper) {
 }
 
 void CMainSliderCtrl::SetPositionAndRedraw(int position) {
+    m_settingPosition = true;
     setValue(position);
+    m_settingPosition = false;
     update();
 }
 
@@ -93,6 +95,12 @@ void CMainSliderCtrl::PlaceKnob() {
 void CMainSliderCtrl::sliderChange(SliderChange change) {
     QSlider::sliderChange(change);
     PlaceKnob();
+    // A value set from outside the slider's own mouse handling and its owner's positioning
+    // (an assistive tool, say) notifies as a drag of the knob does, so that the owner acts on
+    // it: never a knob that moves alone.
+    if (change == SliderValueChange && !m_settingPosition) {
+        Q_EMIT Notification(m_index);
+    }
 }
 
 void CMainSliderCtrl::paintEvent(QPaintEvent*) {

@@ -66,7 +66,7 @@ public:
 
 Q_SIGNALS:
     // The notification to the parent (message 0x8002 with the index), sent on every press and
-    // release and delivered before the slider goes on.
+    // release and delivered before the slider goes on; also when anything else sets the value.
     void Notification(int index);
 
 protected:
@@ -87,6 +87,7 @@ private:
     int m_crossOffset = 0;
     QPoint m_pressPoint;
     bool m_dragging = false;
+    bool m_settingPosition = false;  // inside SetPositionAndRedraw
     SliderRect m_channel;
     int16_t m_knobOffset = -14;
     uint16_t m_index = 0;
