@@ -99,6 +99,18 @@ bool DesktopInput::Keys(const QString& keys) const {
     return Run({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), keys});
 }
 
+bool DesktopInput::Repeat(const QString& key, int times) const {
+    QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")};
+    for (int time = 0; time < times; ++time) {
+        arguments.append(key);
+    }
+    return times <= 0 || Run(arguments);
+}
+
+bool DesktopInput::Activate(const WindowId& window) const {
+    return Run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+}
+
 bool DesktopInput::Type(const QString& text) const {
     return Run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
 }

@@ -38,6 +38,11 @@ public:
     // Keys to the window that has the keyboard focus: names as xdotool knows them
     // ("ctrl+a", "Return"), or text typed character by character.
     bool Keys(const QString& keys) const;
+    // One key pressed `times` times in a row.
+    bool Repeat(const QString& key, int times) const;
+    // The window raised and given the keyboard focus, as the window manager does on a click
+    // into it; waits until it has it.
+    bool Activate(const WindowId& window) const;
     bool Type(const QString& text) const;
     // The pointer to a corner of the screen no window covers, so that nothing shows hover.
     bool ParkPointer() const;

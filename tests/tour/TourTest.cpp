@@ -395,5 +395,123 @@ TEST_F(Tour, EveryTriggerAndGroupingVariantAlarmsAndMaintenanceThenExitSaving) {
     EXPECT_EQ(Groups(*saved), GroupRows({{}, {}, {kGreen + 1}, {}}));
 }
 
+// The panel worked by keyboard alone, the pointer parked in a corner throughout. The focus
+// order of the main page: column k's name, readout, up, down and switch are stops 5k to 5k + 4,
+// then EXIT, GROUPING, TTL/Trigger, MAINTENANCE and ALARMS (30 to 34).
+TEST_F(Tour, KeyboardAloneSwitchesSetsVisitsEveryPageAndAnswers) {
+    ASSERT_TRUE(m_input->Activate(m_window)) << m_input->LastError().toStdString();
+    auto press = [&](const QString& key, int times = 1) {
+        if (!Stopped()) {
+            EXPECT_TRUE(m_input->Repeat(key, times)) << m_input->LastError().toStdString();
+        }
+    };
+    auto shot = [&] { return CaptureWindow(m_desktop.Environment(), m_window); };
+    auto shows = [&](const QImage& picture) {
+        return WaitUntil([&] { return Stopped() || shot() == picture; }, kPatience);
+    };
+    // The window's picture once the last key's repaint has reached the server: the same twice
+    // in a row, a tenth of a second apart.
+    auto settled = [&] {
+        QImage last = shot();
+        WaitUntil(
+            [&] {
+                QThread::msleep(100);
+                const QImage now = shot();
+                const bool same = now == last;
+                last = now;
+                return Stopped() || same;
+            },
+            kPatience);
+        return last;
+    };
+    auto leaves = [&](const QImage& picture) {
+        return WaitUntil([&] { return Stopped() || (!shot().isNull() && shot() != picture); },
+                         kPatience);
+    };
+
+    // Every LED switched on, column by column, but the one in alarm: its switch is refused
+    // with the popup, answered by Return.
+    for (int column = 0; column < 5; ++column) {
+        press(QStringLiteral("Tab"), 5);
+        press(QStringLiteral("space"));
+    }
+    EXPECT_TRUE(UnitHolds([](const QJsonObject& unit) {
+        for (int channel = 0; channel < 5; ++channel) {
+            if (!LedOn(unit, channel)) {
+                return false;
+            }
+        }
+        return true;
+    }));
+    press(QStringLiteral("Tab"), 5);
+    press(QStringLiteral("space"));
+    ASSERT_TRUE(WaitForWindowFound([&] { return Untitled(); })) << "no popup";
+    press(QStringLiteral("Return"));
+    EXPECT_TRUE(DesktopInput::WaitUntilGone([&] { return Untitled(); }, kPatience))
+        << "the popup stays";
+    EXPECT_TRUE(UnitHolds([](const QJsonObject& unit) { return !LedOn(unit, kNir); }));
+
+    // The blue LED (column 2) by arrows: its switch is 15 stops back.
+    press(QStringLiteral("shift+Tab"), 15);
+    press(QStringLiteral("Up"));
+    EXPECT_TRUE(UnitHolds([](const QJsonObject& unit) { return Intensity(unit, kBlue) == 355; }));
+    press(QStringLiteral("Prior"));  // Page Up: 5 %
+    EXPECT_TRUE(UnitHolds([](const QJsonObject& unit) { return Intensity(unit, kBlue) == 405; }));
+    // ...and typed: a digit on its readout opens the entry, the field takes the value.
+    press(QStringLiteral("shift+Tab"), 3);
+    press(QStringLiteral("4"));
+    ASSERT_TRUE(WaitForWindow(kNumberEntry)) << "no entry dialog";
+    EXPECT_TRUE(m_input->Type(QStringLiteral("42.5")));
+    press(QStringLiteral("Return"));
+    EXPECT_TRUE(WaitUntilGone(kNumberEntry));
+    EXPECT_TRUE(UnitHolds([](const QJsonObject& unit) { return Intensity(unit, kBlue) == 425; }));
+
+    // Every page opened from the bottom bar and left by its RETURN: back on the main page, the
+    // focus is on the button that opened the page, so the window looks as before.
+    press(QStringLiteral("Tab"), 21);  // TTL/Trigger
+    struct Visit {
+        int tabsToButton;  // from the button before, on the main page
+        int tabsToReturn;  // on the page opened, from its first stop
+    };
+    // TTL/Trigger; MAINTENANCE and ALARMS (RETURN is their only stop); GROUPING (RETURN is the
+    // first of the bottom bar, four stops back from the headers).
+    const Visit visits[] = {{0, -4}, {1, 0}, {1, 0}, {-3, -4}};
+    for (const Visit& visit : visits) {
+        if (visit.tabsToButton >= 0) {
+            press(QStringLiteral("Tab"), visit.tabsToButton);
+        } else {
+            press(QStringLiteral("shift+Tab"), -visit.tabsToButton);
+        }
+        const QImage main = settled();
+        ASSERT_FALSE(main.isNull());
+        press(QStringLiteral("Return"));
+        EXPECT_TRUE(leaves(main)) << "no page opened";
+        if (visit.tabsToReturn < 0) {
+            press(QStringLiteral("shift+Tab"), -visit.tabsToReturn);
+        } else {
+            press(QStringLiteral("Tab"));
+        }
+        press(QStringLiteral("Return"));
+        // The first return draws the whole page, the alarmed column's name and readout again,
+        // which the refused switch had left out (see main-after-alarm-popup); from then on the
+        // page comes back exactly as it was left.
+        if (&visit == visits) {
+            EXPECT_TRUE(leaves(main)) << "not back on the main page";
+        } else {
+            EXPECT_TRUE(shows(main)) << "not back on the main page as it was";
+        }
+    }
+
+    // Escape closes; the save question's Escape is No.
+    m_exiting = true;
+    press(QStringLiteral("Escape"));
+    ASSERT_TRUE(WaitForWindow(kSaveQuestion)) << "no save question";
+    press(QStringLiteral("Escape"));
+    const std::optional<int> exitCode = m_panel->WaitForExit(kPatience);
+    ASSERT_TRUE(exitCode) << "the panel did not end";
+    EXPECT_EQ(*exitCode, 0) << m_panel->Errors().toStdString();
+    EXPECT_FALSE(m_panel->SavedUnitSettings());
+}
+
 }  // namespace
 }  // namespace tour
