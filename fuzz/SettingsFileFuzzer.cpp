@@ -111,7 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                      std::min<uint16_t>(intensity, kHighestIntensity));
     NB800_FUZZ_CHECK(reread.ReadName(wavelength) == FirstCharacters(name, kChannelNameMaxLength));
 
-    {
+    // QSettings decodes every "@Variant(" value it reads through QDataStream, which allocates
+    // what sizes the stream claims (gigabytes from a few bytes): Qt's own parser, not the
+    // panel's, which counts such a value as nothing stored. Files that hold one are left to
+    // the panel's own checks.
+    if (!FileText(path).contains("@Variant(")) {
         QSettings settings(path, QSettings::IniFormat);
         // QSettings reads one section on demand, the one whose name comes last before the key:
         // a section "Intensities/0" hides "Intensities" from it. Every section is read first.
