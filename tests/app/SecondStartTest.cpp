@@ -10,6 +10,8 @@
 #include <QThread>
 #include <memory>
 
+#include "tests/support/PanelFolders.h"
+
 namespace {
 
 constexpr int kStartPatienceMs = 30000;
@@ -17,28 +19,14 @@ constexpr char kRestoredLine[] = "NB800ControlPanel: main window restored";
 
 class SecondStart : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_root.isValid());
-        for (const char* folder : {"config", "state", "runtime"}) {
-            ASSERT_TRUE(QDir(m_root.path()).mkdir(QString::fromLatin1(folder)));
-        }
-        QFile::setPermissions(Path("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    void SetUp() override { ASSERT_TRUE(m_folders.Made()); }
 
-    QString Path(const char* name) const { return m_root.filePath(QString::fromLatin1(name)); }
+    QString Path(const char* name) const { return m_folders.Path(name); }
 
     QProcessEnvironment Environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("runtime"));
-        environment.insert(QStringLiteral("NB800_SIM_SOCKET"), Path("sim.sock"));
-        environment.insert(QStringLiteral("NB800_SIM_STATE_DIR"), Path("state"));
+        QProcessEnvironment environment = m_folders.Environment();
         environment.insert(QStringLiteral("NB800_REPORT_MAIN_WINDOW_RESTORED"),
                            QStringLiteral("1"));
-        environment.remove(QStringLiteral("NB800_SIM_SCENARIO"));
-        environment.remove(QStringLiteral("NB800_SIM_CALL_LOG"));
         return environment;
     }
 
@@ -46,7 +34,7 @@ protected:
     std::unique_ptr<QProcess> Start() const {
         auto panel = std::make_unique<QProcess>();
         panel->setProcessEnvironment(Environment());
-        panel->setWorkingDirectory(m_root.path());
+        panel->setWorkingDirectory(m_folders.Root());
         panel->start(QStringLiteral(NB800_PANEL_PROGRAM), {});
         EXPECT_TRUE(panel->waitForStarted());
         return panel;
@@ -69,7 +57,7 @@ protected:
         panel.waitForFinished();
     }
 
-    QTemporaryDir m_root;
+    PanelFolders m_folders;
 };
 
 TEST_F(SecondStart, BringsTheRunningPanelForwardAndEnds) {

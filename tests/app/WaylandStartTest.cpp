@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "tests/support/PanelFolders.h"
+
 namespace {
 
 using testing::HasSubstr;
@@ -34,12 +36,7 @@ protected:
         if (weston.isEmpty() || !HaveWaylandPlatformPlugin()) {
             GTEST_SKIP() << "needs weston and Qt's Wayland platform plugin (qt6-wayland)";
         }
-        ASSERT_TRUE(m_root.isValid());
-        for (const char* folder : {"config", "state", "runtime"}) {
-            ASSERT_TRUE(QDir(m_root.path()).mkdir(QString::fromLatin1(folder)));
-        }
-        QFile::setPermissions(Path("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(m_folders.Made());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("runtime"));
         environment.remove(QStringLiteral("DISPLAY"));
@@ -51,7 +48,7 @@ protected:
                                     QStringLiteral("--socket=") + QLatin1String(kSocketName),
                                     QStringLiteral("--idle-time=0")});
         ASSERT_TRUE(m_compositor.waitForStarted());
-        const QString socket = m_root.filePath(QStringLiteral("runtime/") + kSocketName);
+        const QString socket = Path("runtime") + QLatin1Char('/') + QLatin1String(kSocketName);
         const QDeadlineTimer deadline(kPatienceMs);
         while (!QFileInfo::exists(socket) && !deadline.hasExpired() &&
                m_compositor.state() == QProcess::Running) {
@@ -69,27 +66,21 @@ protected:
         }
     }
 
-    QString Path(const char* name) const { return m_root.filePath(QString::fromLatin1(name)); }
+    QString Path(const char* name) const { return m_folders.Path(name); }
 
     // Starts the panel on the compositor and returns its stderr (the protocol log included)
     // once it has read the unit, and a second longer for the window to be configured.
     QByteArray RunUntilRead() {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = m_folders.Environment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
         environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QString::fromLatin1(kSocketName));
         environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("runtime"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
-        environment.insert(QStringLiteral("NB800_SIM_SOCKET"), Path("sim.sock"));
-        environment.insert(QStringLiteral("NB800_SIM_STATE_DIR"), Path("state"));
         environment.insert(QStringLiteral("NB800_REPORT_MAIN_WINDOW_RESTORED"),
                            QStringLiteral("1"));
-        environment.remove(QStringLiteral("NB800_SIM_SCENARIO"));
-        environment.remove(QStringLiteral("NB800_SIM_CALL_LOG"));
         environment.remove(QStringLiteral("NB800_DESKTOP_ENTRY"));
         m_panel.setProcessEnvironment(environment);
-        m_panel.setWorkingDirectory(m_root.path());
+        m_panel.setWorkingDirectory(m_folders.Root());
         m_panel.start(QStringLiteral(NB800_PANEL_PROGRAM), {});
         EXPECT_TRUE(m_panel.waitForStarted());
         QByteArray err;
@@ -108,7 +99,7 @@ protected:
         return err;
     }
 
-    QTemporaryDir m_root;
+    PanelFolders m_folders;
     QProcess m_compositor;
     QProcess m_panel;
 };

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "MinidumpReader.h"
+#include "tests/support/PanelFolders.h"
 
 namespace {
 
@@ -28,30 +29,15 @@ constexpr int kPatience = 20000;  // ms; only a broken program takes this long
 
 class RunningPanel : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_root.isValid());
-        for (const char* folder : {"work", "config", "cache", "state", "runtime"}) {
-            ASSERT_TRUE(QDir(m_root.path()).mkdir(QString::fromLatin1(folder)));
-        }
-        // The runtime folder must be the user's own and closed to others.
-        QFile::setPermissions(Path("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    void SetUp() override { ASSERT_TRUE(m_folders.Made()); }
 
-    QString Path(const char* name) const { return m_root.filePath(QString::fromLatin1(name)); }
+    QString Path(const char* name) const { return m_folders.Path(name); }
 
     QProcessEnvironment Environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
+        QProcessEnvironment environment = m_folders.Environment();
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), Path("cache"));
         environment.insert(QStringLiteral("XDG_STATE_HOME"), Path("state"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("runtime"));
-        environment.insert(QStringLiteral("NB800_SIM_SOCKET"), Path("sim.sock"));
-        environment.insert(QStringLiteral("NB800_SIM_STATE_DIR"), Path("state"));
         environment.insert(QStringLiteral("NB800_TEST_SECRET"), m_secret);
-        environment.remove(QStringLiteral("NB800_SIM_SCENARIO"));
-        environment.remove(QStringLiteral("NB800_SIM_CALL_LOG"));
         return environment;
     }
 
@@ -100,7 +86,7 @@ protected:
             .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
 
 private:
-    QTemporaryDir m_root;
+    PanelFolders m_folders{"work", "cache"};
 };
 
 TEST_F(RunningPanel, TerminationRequestLeavesADumpThatLldbOpensWithABacktrace) {
