@@ -35,12 +35,13 @@ CNB800ControlPanelDlg::CNB800ControlPanelDlg(const PanelEnvironment& environment
       m_environment(environment),
       m_settings(environment.settingsFile),
       m_unit(m_state, m_settings, *this),
+      m_ledActions(m_state, m_unit, m_settings),
       m_canvas(*this),
       m_channelSliders(*this),
       m_dispatcher(m_state, m_canvas),
-      m_pageContext{
-          m_state,          m_unit,       m_settings, m_canvas,
-          m_channelSliders, m_dispatcher, *this,      QStringLiteral(NB800_PRODUCT_VERSION)},
+      m_pageContext{m_state,      m_unit,   m_settings,
+                    m_ledActions, m_canvas, m_channelSliders,
+                    m_dispatcher, *this,    QStringLiteral(NB800_PRODUCT_VERSION)},
       m_pages(m_pageContext) {
     setWindowTitle(QStringLiteral("Vyrel NIMBO/NB800 Control Panel"));
     // A fixed window with caption, system menu and minimise box; no resizing, no maximising.

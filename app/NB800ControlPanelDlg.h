@@ -126,6 +126,7 @@ private:
     PanelState m_state;
     SettingsStore m_settings;
     UnitLink m_unit;
+    LedActions m_ledActions;
     Canvas m_canvas;
     ChannelSliders m_channelSliders;
     QString m_productVersion;

@@ -1,15 +1,14 @@
 #include "screens/ChannelTimingEditor.h"
 
 #include "screens/NumberEntry.h"
+#include "screens/TableLimits.h"
 #include "screens/WideColumnText.h"
 
-namespace {
+using tablelimits::kLastSequenceNumber;
+using tablelimits::kLongestTimeout;
+using tablelimits::kShortestTimeout;
 
-constexpr uint16_t kShortestTimeout = 5;  // the arrows never give 1 to 4
-constexpr uint16_t kLongestTimeout = 0xFFFF;
-constexpr uint8_t kLastSequenceNumber = 6;
-// From this firmware (1.2.0) on, the unit takes a time-out of 0 as "no time-out".
-constexpr uint16_t kFirmwareSwitchingTimeoutOff = 120;
+namespace {
 
 QString TimeoutText(uint16_t minutes, bool inPanel) {
     const QString number = QString::asprintf("%u", static_cast<unsigned>(minutes));
@@ -44,7 +43,7 @@ void ChannelTimingEditor::StepTimeoutDown(int selected) {
     const uint16_t timeout = State().m_ttlTimeout[channel];
     if (timeout > kShortestTimeout) {
         StoreTimeout(channel, static_cast<uint16_t>(timeout - 1));
-    } else if (State().m_softwareVersion[0][0] >= kFirmwareSwitchingTimeoutOff) {
+    } else if (tablelimits::TimeoutCanBeSwitchedOff(State())) {
         // Also from a typed 1 to 4, and again when it is off already.
         StoreTimeout(channel, 0);
     }

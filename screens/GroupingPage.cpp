@@ -8,6 +8,7 @@
 #include "screens/BottomBar.h"
 #include "screens/NumberEntry.h"
 #include "screens/StatusBar.h"
+#include "screens/TableLimits.h"
 #include "screens/WideColumnFrame.h"
 #include "screens/WideColumnLayout.h"
 #include "screens/WideColumnNavigation.h"
@@ -41,7 +42,6 @@ constexpr ColumnPictures kColumns{.panel = SkinPicture::GroupingColumnSelected,
                                   .narrow = SkinPicture::GroupingColumn,
                                   .narrowHeight = 144};
 constexpr int kClearLabelX = 162;
-constexpr uint8_t kLastGroup = 4;
 
 // The on/off switch and its title.
 constexpr PictureRect kSwitchPicture{.x = 805, .y = 98, .width = 153, .height = 67};
@@ -210,7 +210,7 @@ void GroupingPage::StepGroupDown(int selected) {
 
 void GroupingPage::StepGroupUp(int selected) {
     const uint8_t group = State().m_channelGroup[State().ChannelAt(selected)];
-    if (group < kLastGroup) {
+    if (group < tablelimits::kLastGroup) {
         StoreGroup(selected, static_cast<uint8_t>(group + 1));
     }
     RefreshGroups(selected);
@@ -223,7 +223,7 @@ void GroupingPage::EnterGroup(int selected) {
     entry.m_decimalMode = 0;
     entry.m_value = State().m_channelGroup[State().ChannelAt(selected)];
     m_context.services.RunEntryDialog(entry);
-    if (!entry.TooLarge() && entry.m_value <= kLastGroup) {
+    if (!entry.TooLarge() && entry.m_value <= tablelimits::kLastGroup) {
         StoreGroup(selected, static_cast<uint8_t>(entry.m_value));
     }
     RefreshGroups(selected);

@@ -210,17 +210,17 @@ void MainPage::ApplyUnitChanges(const UnitChanges& changes) {
 }
 
 void MainPage::IntensityChanged(KeepSlider keep, int column) {
-    const ChannelRecord& record = ChannelOfColumn(column);
+    ShowIntensity(keep, column);
+    m_context.leds.StoreIntensity(State().ChannelAt(column));
+}
+
+void MainPage::ShowIntensity(KeepSlider keep, int column) {
     if (keep == KeepSlider::No) {
         // The sliders run upside down: position 0 is the top, 100 %.
-        m_context.sliders.SetPosition(column, kHighestIntensity - record.intensity);
+        m_context.sliders.SetPosition(column,
+                                      kHighestIntensity - ChannelOfColumn(column).intensity);
     }
     RedrawChannelIntensity(column);
-    // An unavailable channel stores nothing.
-    if ((record.status & ChannelStatus::Available) == 0) {
-        return;
-    }
-    m_context.settings.WriteIntensity(record.wavelength, record.intensity);
 }
 
 // ---- Drawing ---------------------------------------------------------------------------------
@@ -402,8 +402,8 @@ void MainPage::ApplySliderIntensity(int column) {
         return;
     }
     shown.intensity = intensity;
-    m_context.unit.SetIntensity(static_cast<int>(channel), intensity);
-    IntensityChanged(KeepSlider::Yes, column);
+    m_context.leds.SetIntensity(static_cast<int>(channel), intensity);
+    ShowIntensity(KeepSlider::Yes, column);
 }
 
 void MainPage::EditChannelName(int column) {
@@ -416,9 +416,8 @@ void MainPage::EditChannelName(int column) {
     entry.m_firmwareVersion = State().m_softwareVersion[0][0];
     // After Cancel the dialog still holds the old name, which is then stored again.
     m_context.services.RunEntryDialog(entry);
-    SetChannelName(channel, entry.m_name);
+    m_context.leds.Rename(State().ChannelAt(column), entry.m_name);
     RedrawChannelName(column);
-    m_context.settings.WriteName(channel.wavelength, ChannelNameText(channel));
 }
 
 void MainPage::EnterChannelIntensity(int column) {
@@ -433,42 +432,38 @@ void MainPage::EnterChannelIntensity(int column) {
         return;
     }
     // Without a new value the current intensity is sent and stored again.
-    m_context.unit.SetIntensity(State().ChannelAt(column), *intensity);
-    IntensityChanged(KeepSlider::No, column);
+    StepChannelIntensity(column, *intensity);
 }
 
 void MainPage::StepChannelIntensity(int column, uint16_t intensity) {
-    m_context.unit.SetIntensity(State().ChannelAt(column), intensity);
-    IntensityChanged(KeepSlider::No, column);
+    m_context.leds.SetIntensity(State().ChannelAt(column), intensity);
+    ShowIntensity(KeepSlider::No, column);
 }
 
 void MainPage::SwitchChannel(int column) {
     const uint8_t channelIndex = State().ChannelAt(column);
     ChannelRecord& channel = State().Channel(channelIndex);
-    const uint16_t hitId = HitId(column, kOnOffSwitch);
     const bool on = (channel.status & ChannelStatus::LedOn) != 0;
-
-    // Under trigger control (flag 1) or absent: take back the pressed look, send nothing.
-    if (channel.triggerFlag == 1 || (channel.status & ChannelStatus::Available) == 0) {
-        DrawOnOffSwitch(hitId, on ? SwitchLook::On : SwitchLook::Off);
-        return;
-    }
-    if ((channel.status & ChannelStatus::AnyAlarm) != 0) {
-        m_context.services.ShowPopup(PopupKind::AlarmActive);
-        // Until the next status read the channel counts as neither available nor alarmed.
-        channel.status &= ChannelStatus::LedOn;
-        return;
-    }
-    if ((State().m_unitStatus[0] & UnitStatus::LightGuide) == 0) {
-        m_context.services.ShowPopup(PopupKind::LightGuideNotInserted);
-        return;
-    }
-    // The switch keeps its pressed look until the status poll reads the new state.
-    ChannelFlags channels{};
-    channels[static_cast<size_t>(channelIndex)] = true;
-    if (on) {
-        m_context.unit.TurnOff(channels);
-    } else {
-        m_context.unit.TurnOn(channels);
+    switch (m_context.leds.RefusalToSwitch(channelIndex)) {
+        case SwitchRefusal::None: {
+            // The switch keeps its pressed look until the status poll reads the new state.
+            ChannelFlags flags{};
+            flags[channelIndex] = true;
+            m_context.leds.Switch(on ? ChannelFlags{} : flags, on ? flags : ChannelFlags{});
+            break;
+        }
+        case SwitchRefusal::UnderTriggerControl:
+        case SwitchRefusal::NotAvailable:
+            // Take back the pressed look; nothing is sent.
+            DrawOnOffSwitch(HitId(column, kOnOffSwitch), on ? SwitchLook::On : SwitchLook::Off);
+            break;
+        case SwitchRefusal::AlarmActive:
+            m_context.services.ShowPopup(PopupKind::AlarmActive);
+            // Until the next status read the channel counts as neither available nor alarmed.
+            channel.status &= ChannelStatus::LedOn;
+            break;
+        case SwitchRefusal::LightGuideNotInserted:
+            m_context.services.ShowPopup(PopupKind::LightGuideNotInserted);
+            break;
     }
 }

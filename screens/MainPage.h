@@ -47,6 +47,8 @@ public:
     // Brings a column's slider (unless kept) and readout in line with its channel's
     // intensity, and stores the intensity of an available channel.
     void IntensityChanged(KeepSlider keep, int column);
+    // The same without storing: for an intensity the action has stored already.
+    void ShowIntensity(KeepSlider keep, int column);
 
     // Actions.
     void HandleMainPageRelease(uint16_t hit);

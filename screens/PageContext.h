@@ -1,5 +1,5 @@
-// What the panel's pages work with: the state, the unit, the settings, the drawing surface,
-// the sliders and dispatcher, and the window's services for dialogs and closing.
+// What the panel's pages work with: the state, the unit, the settings, the LED actions, the
+// drawing surface, the sliders and dispatcher, and the window's services for dialogs and closing.
 #pragma once
 
 #include <QString>
@@ -8,6 +8,7 @@
 #include "device/UnitLink.h"
 #include "model/PanelState.h"
 #include "model/SettingsStore.h"
+#include "screens/LedActions.h"
 #include "ui/Canvas.h"
 #include "ui/ChannelSliders.h"
 #include "ui/MessageSeam.h"
@@ -36,6 +37,7 @@ struct PageContext {
     PanelState& state;
     UnitLink& unit;
     SettingsStore& settings;
+    LedActions& leds;
     Canvas& canvas;
     ChannelSliders& sliders;
     PageDispatcher& dispatcher;
