@@ -182,8 +182,9 @@ void UnitLink::CountDownStartup() {
     }
 }
 
-void UnitLink::ApplyChanges() {
-    const UnitChanges changes = DetectChanges(m_state);
+void UnitLink::ApplyChanges(const UnitChanges& alsoChanged) {
+    UnitChanges changes = DetectChanges(m_state);
+    changes |= alsoChanged;
     if (changes.Any()) {
         m_host.UnitChanged(changes);
     }

@@ -43,8 +43,9 @@ public:
     bool InTick() const { return m_inTimer; }
     // Reads the unit in slot 0 completely and applies the stored names and intensities.
     void ReadUnit();
-    // Compares slot 0 with what was shown and reports what changed.
-    void ApplyChanges();
+    // Compares slot 0 with what was shown and reports what changed, together with what the
+    // caller changed that the change detector cannot find (the tables).
+    void ApplyChanges(const UnitChanges& alsoChanged = {});
 
     // The poll's bookkeeping: ticks to the next status read (the intensities are read five
     // ticks after it), ticks left of the start-up phase, and the devices last counted.

@@ -13,7 +13,8 @@ public:
     virtual void Pause(int milliseconds) = 0;
 
     // After each status or intensity read of slot 0 that found something the pages have not
-    // shown: what changed, for the page now shown to draw and take over.
+    // shown, and after a change made outside the pages: what changed, for the page now shown to
+    // draw and take over.
     virtual void UnitChanged(const UnitChanges& changes) = 0;
 
     // The start-up phase is over: the title window goes, the main window is restored.

@@ -17,7 +17,7 @@ ChannelRecord& Shown(PanelState& state, int channel) {
 }  // namespace
 
 bool UnitChanges::Any() const {
-    return unitStatus ||
+    return unitStatus || triggerTables || grouping ||
            std::any_of(channels.begin(), channels.end(),
                        [](const ChannelChanges& channel) { return channel != ChannelChanges{}; });
 }
@@ -25,6 +25,23 @@ bool UnitChanges::Any() const {
 bool UnitChanges::AnyChannelStatus() const {
     return std::any_of(channels.begin(), channels.end(),
                        [](const ChannelChanges& channel) { return channel.status; });
+}
+
+bool UnitChanges::AnyName() const {
+    return std::any_of(channels.begin(), channels.end(),
+                       [](const ChannelChanges& channel) { return channel.name; });
+}
+
+UnitChanges& UnitChanges::operator|=(const UnitChanges& other) {
+    for (size_t channel = 0; channel < channels.size(); ++channel) {
+        channels[channel].status |= other.channels[channel].status;
+        channels[channel].intensity |= other.channels[channel].intensity;
+        channels[channel].name |= other.channels[channel].name;
+    }
+    unitStatus |= other.unitStatus;
+    triggerTables |= other.triggerTables;
+    grouping |= other.grouping;
+    return *this;
 }
 
 UnitChanges DetectChanges(const PanelState& state) {
@@ -57,6 +74,14 @@ void MarkIntensityShown(PanelState& state, int channel) {
 
 void MarkNameShown(PanelState& state, int channel) {
     SetChannelName(Shown(state, channel), ChannelNameText(Now(state, channel)));
+}
+
+void MarkNamesShown(PanelState& state, const UnitChanges& changes) {
+    for (int channel = 0; channel < kColumnCount; ++channel) {
+        if (changes.channels[static_cast<size_t>(channel)].name) {
+            MarkNameShown(state, channel);
+        }
+    }
 }
 
 void MarkUnitStatusShown(PanelState& state) {

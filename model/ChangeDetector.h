@@ -19,9 +19,16 @@ struct ChannelChanges {
 struct UnitChanges {
     std::array<ChannelChanges, kColumnCount> channels{};  // by channel
     bool unitStatus = false;
+    // The trigger tables (sequence numbers, time-outs) and the grouping (groups and switch) the
+    // panel holds. The poll never reads them, so the change detector never finds them: only a
+    // change made outside the pages that show them (a script's) reports them.
+    bool triggerTables = false;
+    bool grouping = false;
 
     bool Any() const;
     bool AnyChannelStatus() const;
+    bool AnyName() const;
+    UnitChanges& operator|=(const UnitChanges& other);
     bool operator==(const UnitChanges&) const = default;
 };
 
@@ -42,4 +49,6 @@ void ForgetShownIntensities(PanelState& state);
 void MarkStatusShown(PanelState& state, int channel);
 void MarkIntensityShown(PanelState& state, int channel);
 void MarkNameShown(PanelState& state, int channel);
+// MarkNameShown for every channel whose name `changes` reports.
+void MarkNamesShown(PanelState& state, const UnitChanges& changes);
 void MarkUnitStatusShown(PanelState& state);

@@ -103,6 +103,18 @@ HitTable GroupingPage::Hits() const {
     return GroupingPageHitTable(Selected());
 }
 
+void GroupingPage::ApplyUnitChanges(const UnitChanges& changes) {
+    if (changes.AnyName()) {
+        // The names sit on the column headers, under nothing that can be drawn again alone.
+        MarkNamesShown(State(), changes);
+        DrawGroupingPage();
+    } else if (changes.grouping) {
+        RefreshGroups(Selected());
+        DrawSwitch(State().m_groupingEnabled != 0);
+    }
+    PanelPage::ApplyUnitChanges(changes);
+}
+
 int GroupingPage::Selected() const {
     return State().m_page.column;
 }

@@ -25,6 +25,9 @@ public:
     // The on/off switch, pressed and released alike, shows the state it is about to take.
     void DrawOwnLook(uint16_t hit, ElementLook look) override;
     void Release(uint16_t hit) override;
+    // The grouping changed from outside: the groups and the switch are drawn again; a name
+    // changed: the page.
+    void ApplyUnitChanges(const UnitChanges& changes) override;
 
     // Drawing.
     void DrawGroupingPage();

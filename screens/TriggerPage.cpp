@@ -96,6 +96,17 @@ HitTable TriggerPage::Hits() const {
     return TriggerPageHitTable(Selected());
 }
 
+void TriggerPage::ApplyUnitChanges(const UnitChanges& changes) {
+    if (changes.AnyName()) {
+        // The names sit on the column headers, under nothing that can be drawn again alone.
+        MarkNamesShown(State(), changes);
+        DrawTriggerPage();
+    } else if (changes.triggerTables) {
+        m_editor.RefreshValues(Selected());
+    }
+    PanelPage::ApplyUnitChanges(changes);
+}
+
 int TriggerPage::Selected() const {
     return State().m_page.column;
 }

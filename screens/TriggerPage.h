@@ -3,9 +3,10 @@
 // columns show their channel's name and values. Clicking a column's header selects it. Its hit
 // table, drawing and actions live in TriggerPage.cpp, in that order.
 //
-// The page shows nothing the poll reports but the unit status, which the base class keeps
+// Of what the poll reports the page shows only the unit status, which the base class keeps
 // current: the change detector's on/off switches belong to the main page and are not drawn
-// here (a switch drawn at its main-page place would cover the time-out boxes).
+// here (a switch drawn at its main-page place would cover the time-out boxes). Tables and names
+// changed from outside the page are drawn again.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,8 @@ public:
     std::vector<uint16_t> FocusOrder() const override { return RowMajorOrder(Hits()); }
     void Draw() override { DrawTriggerPage(); }
     void Release(uint16_t hit) override;
+    // The tables changed from outside: the values are drawn again; a name changed: the page.
+    void ApplyUnitChanges(const UnitChanges& changes) override;
 
     void DrawTriggerPage();
     ChannelTimingEditor& Editor() { return m_editor; }

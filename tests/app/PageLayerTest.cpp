@@ -86,4 +86,68 @@ TEST(PageLayersKept, EachTriggerColumnHasItsOwnLayer) {
     EXPECT_TRUE(second == fresh.panel.Drawing().WindowSurface().Image());
 }
 
+// Tables and names changed outside the page shown (by a script) reach it through the change
+// report, as the poll's findings do. Names are drawn as a first drawing draws them; tables as
+// the page's own edits draw them (their refresh clears the narrow fields with a picture of its
+// own).
+enum class OutsideChange { Tables, Names };
+
+struct OutsideChangeCase {
+    PageId page;
+    OutsideChange change;
+};
+
+void ChangeFromOutside(PanelState& state, OutsideChange change) {
+    if (change == OutsideChange::Tables) {
+        state.m_ttlSequence = {6, 0, 4, 0, 2, 1};
+        state.m_ttlTimeout = {9, 0, 655, 5, 0, 41};
+        state.m_channelGroup = {3, 0, 0, 4, 4, 2};
+        state.m_groupingEnabled = state.m_groupingEnabled == 0 ? 1 : 0;
+        return;
+    }
+    for (int channel = 0; channel < kColumnCount; ++channel) {
+        SetChannelName(state.Channel(channel), QStringLiteral("New %1").arg(channel));
+    }
+}
+
+class OutsideChanges : public testing::TestWithParam<OutsideChangeCase> {};
+
+TEST_P(OutsideChanges, ThePageShownDrawsThemAsItsOwnDrawingWould) {
+    const OutsideChangeCase& c = GetParam();
+    PanelUnderTest changed;
+    changed.panel.CreateSkinFonts();
+    ShowUnit(changed.panel, 0);
+    changed.panel.Dispatcher().OpenPage(c.page);
+    changed.panel.Unit().ApplyChanges();  // the page takes over what it shows of the unit
+    ChangeFromOutside(changed.panel.State(), c.change);
+    changed.panel.Unit().ApplyChanges(
+        {.triggerTables = c.change == OutsideChange::Tables, .grouping = true});
+
+    PanelUnderTest ownDrawing;
+    ownDrawing.panel.CreateSkinFonts();
+    ShowUnit(ownDrawing.panel, 0);
+    ChangeFromOutside(ownDrawing.panel.State(), c.change);
+    ownDrawing.panel.Dispatcher().OpenPage(c.page);
+    if (c.change == OutsideChange::Tables && c.page.kind == PageKind::Trigger) {
+        ownDrawing.panel.Pages().Trigger().Editor().RefreshValues(c.page.column);
+    } else if (c.change == OutsideChange::Tables) {
+        ownDrawing.panel.Pages().Grouping().RefreshGroups(c.page.column);
+    }
+
+    EXPECT_TRUE(changed.panel.Drawing().WindowSurface().Image() ==
+                ownDrawing.panel.Drawing().WindowSurface().Image());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TablesAndNames, OutsideChanges,
+    testing::Values(OutsideChangeCase{PageId::Main(), OutsideChange::Names},
+                    OutsideChangeCase{PageId::Trigger(2), OutsideChange::Tables},
+                    OutsideChangeCase{PageId::Trigger(5), OutsideChange::Names},
+                    OutsideChangeCase{PageId::Grouping(3), OutsideChange::Tables},
+                    OutsideChangeCase{PageId::Grouping(0), OutsideChange::Names}),
+    [](const testing::TestParamInfo<OutsideChangeCase>& param) {
+        return "Page" + std::to_string(PageNumber::Of(param.param.page)) +
+               (param.param.change == OutsideChange::Tables ? "Tables" : "Names");
+    });
+
 }  // namespace
