@@ -188,7 +188,7 @@ TEST_F(UnitRead, IntensityAndNameChangesWaitForTheMainPage) {
 
 // What each page takes over as shown of a poll that changed everything of channel 3: what the
 // page does not show stays to be acted on once a page shows it; the unit status shows on
-// every page.
+// every page, names on the main, trigger and grouping pages.
 struct TakeOverCase {
     const char* name;
     PageId page;
@@ -222,8 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, PageTakeOver,
     ::testing::Values(TakeOverCase{"Main", PageId::Main(), true, true, true},
                       TakeOverCase{"Alarms", PageId::Alarms(), true, false, false},
-                      TakeOverCase{"Trigger", PageId::Trigger(2), false, false, false},
-                      TakeOverCase{"Grouping", PageId::Grouping(5), false, false, false},
+                      TakeOverCase{"Trigger", PageId::Trigger(2), false, false, true},
+                      TakeOverCase{"Grouping", PageId::Grouping(5), false, false, true},
                       TakeOverCase{"Maintenance", PageId::Maintenance(), false, false, false}),
     [](const ::testing::TestParamInfo<TakeOverCase>& param) { return param.param.name; });
 
