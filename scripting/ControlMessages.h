@@ -44,9 +44,9 @@ struct Error {
 };
 
 struct Request {
-    QJsonValue id;              // a number or a string; undefined for a notification
+    QJsonValue id;  // a number or a string; undefined for a notification
     QString method;
-    QJsonObject params;         // an absent "params" reads as {}
+    QJsonObject params;  // an absent "params" reads as {}
     bool IsNotification() const { return id.isUndefined(); }
 };
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/NB800ControlPanelDlg.h"
-#include "tests/app/RecordingUnit.h"
+#include "tests/device/RecordingUnit.h"
 #include "tests/support/PageIdPrinting.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TemporarySettings.h"

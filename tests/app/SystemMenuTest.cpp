@@ -18,7 +18,7 @@
 #include "app/CAboutDlg.h"
 #include "app/NB800ControlPanelDlg.h"
 #include "app/SystemMenu.h"
-#include "tests/app/RecordingUnit.h"
+#include "tests/device/RecordingUnit.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TemporarySettings.h"
 

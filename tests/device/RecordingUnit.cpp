@@ -1,4 +1,4 @@
-#include "tests/app/RecordingUnit.h"
+#include "tests/device/RecordingUnit.h"
 
 #include <algorithm>
 #include <cstring>
