@@ -91,6 +91,7 @@ QJsonObject LedStatusReport(const PanelState& state, int channel) {
         {QStringLiteral("channel"), channel},
         {QStringLiteral("wavelength"), record.wavelength},
         {QStringLiteral("name"), ChannelNameText(record)},
+        {QStringLiteral("present"), Has(record.status, ChannelStatus::ModulePresent)},
         {QStringLiteral("on"), Has(record.status, ChannelStatus::LedOn)},
         {QStringLiteral("intensity"), Percent(record.intensity)},
         {QStringLiteral("alarms"), alarms},

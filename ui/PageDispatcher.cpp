@@ -3,6 +3,24 @@
 #include <QtCore/qnamespace.h>
 #include <algorithm>
 
+// Counts a page's action from its start to its end, dialogs included.
+class PageDispatcher::ActionUnderWay {
+public:
+    explicit ActionUnderWay(PageDispatcher& dispatcher) : m_dispatcher(dispatcher) {
+        ++m_dispatcher.m_acting;
+    }
+    ~ActionUnderWay() {
+        if (--m_dispatcher.m_acting == 0 && m_dispatcher.m_actionEnded) {
+            m_dispatcher.m_actionEnded();
+        }
+    }
+    ActionUnderWay(const ActionUnderWay&) = delete;
+    ActionUnderWay& operator=(const ActionUnderWay&) = delete;
+
+private:
+    PageDispatcher& m_dispatcher;
+};
+
 PageDispatcher::PageDispatcher(PanelState& state, Canvas& canvas)
     : m_state(state), m_canvas(canvas) {}
 
@@ -60,8 +78,13 @@ bool PageDispatcher::OnKeyPress(int key, bool shift, bool autoRepeat) {
                 OnLButtonUp();
             }
             return true;
-        default:
-            return m_focusShown && page->OnKey(key, m_focused);
+        default: {
+            if (!m_focusShown) {
+                return false;
+            }
+            const ActionUnderWay acting(*this);
+            return page->OnKey(key, m_focused);
+        }
     }
 }
 
@@ -166,6 +189,7 @@ void PageDispatcher::OnLButtonUp() {
     if (page == nullptr) {
         return;
     }
+    const ActionUnderWay acting(*this);
     const HitTable hits = page->Hits();
     const uint16_t hit = m_state.m_pressedHit;
     if (hit < hits.size()) {

@@ -41,6 +41,12 @@ public:
         m_focusMoved = std::move(repaint);
     }
 
+    // ---- Actions under way ----------------------------------------------------------------
+    // Whether a page's action on a click or key (and any dialog or notice it runs) is under
+    // way; `ended` is called each time the outermost one is done.
+    bool Acting() const { return m_acting > 0; }
+    void OnActionEnded(std::function<void()> ended) { m_actionEnded = std::move(ended); }
+
     // The page objects to dispatch to; until set, no page shows.
     void UsePages(PageDirectory& pages) { m_pages = &pages; }
     Page* CurrentPage() { return m_pages != nullptr ? m_pages->PageFor(m_state.m_page) : nullptr; }
@@ -58,6 +64,10 @@ private:
     bool m_spaceHeld = false;
     std::map<PageKind, uint16_t> m_focusLeft;
     std::function<void(const QRect&)> m_focusMoved;
+
+    class ActionUnderWay;
+    int m_acting = 0;
+    std::function<void()> m_actionEnded;
 
     PanelState& m_state;
     Canvas& m_canvas;
