@@ -456,6 +456,7 @@ TEST(MethodAnswers, StatusSaysWhatTheUnitDoes) {
     EXPECT_EQ(leds[2].toObject(), (QJsonObject{{"channel", 2},
                                                {"wavelength", 560},
                                                {"name", ""},
+                                               {"present", true},
                                                {"on", true},
                                                {"intensity", 12.7},
                                                {"alarms", QJsonArray{"nvm", "temperature"}},
