@@ -370,4 +370,4 @@ class _Peer:
 
 
 def _line(message: dict[str, Any]) -> bytes:
-    return json.dumps(message, ensure_ascii=False, separators=(",", ":")).encode("utf-8") + b"\n"
+    return json.dumps(message, separators=(",", ":")).encode("ascii") + b"\n"
