@@ -38,13 +38,28 @@ def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("leds", metavar="LED", nargs="+", help="channel 0..5, wavelength or name")
     parser.add_argument("--count", metavar="N", type=int, default=1, help="exposures (default 1)")
-    parser.add_argument("--exposure", metavar="SECONDS", type=float, default=0.1,
-                        help="how long the LEDs stay on (default 0.1)")
-    parser.add_argument("--pause", metavar="SECONDS", type=float, default=0.0,
-                        help="the time between two exposures (default 0)")
+    parser.add_argument(
+        "--exposure",
+        metavar="SECONDS",
+        type=float,
+        default=0.1,
+        help="how long the LEDs stay on (default 0.1)",
+    )
+    parser.add_argument(
+        "--pause",
+        metavar="SECONDS",
+        type=float,
+        default=0.0,
+        help="the time between two exposures (default 0)",
+    )
     parser.add_argument("--socket", metavar="PATH", help="the panel's socket")
-    parser.add_argument("--timeout", metavar="SECONDS", type=float, default=5.0,
-                        help="how long to wait for the unit to report a switch (default 5)")
+    parser.add_argument(
+        "--timeout",
+        metavar="SECONDS",
+        type=float,
+        default=5.0,
+        help="how long to wait for the unit to report a switch (default 5)",
+    )
     arguments = parser.parse_args()
     leds = [nb800.parse_led(led) for led in arguments.leds]
 
@@ -57,8 +72,10 @@ def main() -> int:
                     time.sleep(arguments.exposure)
                     panel.switch(off=leds)
                     panel.wait_for(all_leds(leds, False), timeout=arguments.timeout)
-                    print(f"exposure {exposure} of {arguments.count}: {arguments.exposure:g} s",
-                          flush=True)
+                    print(
+                        f"exposure {exposure} of {arguments.count}: {arguments.exposure:g} s",
+                        flush=True,
+                    )
                     if exposure < arguments.count:
                         time.sleep(arguments.pause)
             except BaseException:

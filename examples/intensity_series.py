@@ -19,11 +19,21 @@ def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("led", metavar="LED", help="channel 0..5, wavelength or name")
     parser.add_argument("intensities", metavar="PERCENT", type=float, nargs="+")
-    parser.add_argument("--hold", metavar="SECONDS", type=float, default=1.0,
-                        help="how long each intensity is held once shown (default 1)")
+    parser.add_argument(
+        "--hold",
+        metavar="SECONDS",
+        type=float,
+        default=1.0,
+        help="how long each intensity is held once shown (default 1)",
+    )
     parser.add_argument("--socket", metavar="PATH", help="the panel's socket")
-    parser.add_argument("--timeout", metavar="SECONDS", type=float, default=5.0,
-                        help="how long to wait for the panel to show a step (default 5)")
+    parser.add_argument(
+        "--timeout",
+        metavar="SECONDS",
+        type=float,
+        default=5.0,
+        help="how long to wait for the panel to show a step (default 5)",
+    )
     arguments = parser.parse_args()
     led = nb800.parse_led(arguments.led)
 
@@ -37,9 +47,11 @@ def main() -> int:
                     timeout=arguments.timeout,
                 )
                 shown = nb800.led(status, led)
-                print(f"step {step}: {shown['wavelength']} nm {shown['name']!r} at "
-                      f"{shown['intensity']:.1f} %, shown after {time.monotonic() - started:.2f} s",
-                      flush=True)
+                print(
+                    f"step {step}: {shown['wavelength']} nm {shown['name']!r} at "
+                    f"{shown['intensity']:.1f} %, shown after {time.monotonic() - started:.2f} s",
+                    flush=True,
+                )
                 time.sleep(arguments.hold)
     except nb800.PanelError as error:
         print(f"intensity_series: the panel refused: {error}", file=sys.stderr)

@@ -101,7 +101,9 @@ class Connection:
                     message = self._read_message(deadline)
                 except _TimeUp:
                     self._fail(
-                        NoAnswerError(f"no answer to {method} from the panel within {self.timeout:g} s")
+                        NoAnswerError(
+                            f"no answer to {method} from the panel within {self.timeout:g} s"
+                        )
                     )
                 if "method" in message:
                     continue
@@ -202,6 +204,7 @@ class Connection:
                 where = " in the middle of a line" if self._buffer else ""
                 self._fail(PanelConnectionError(f"the panel closed the connection{where}"))
             self._buffer += chunk
+
 
 def _same_id(answer_id: Any, request_id: int) -> bool:
     return (

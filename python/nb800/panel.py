@@ -97,7 +97,9 @@ class Panel:
             params["name"] = name
         return self._connection.call("led.set", params)
 
-    def switch(self, *, on: Iterable[Led] | Led = (), off: Iterable[Led] | Led = ()) -> dict[str, Any]:
+    def switch(
+        self, *, on: Iterable[Led] | Led = (), off: Iterable[Led] | Led = ()
+    ) -> dict[str, Any]:
         """Switches several LEDs at once: all of ``on`` together, then all of ``off``. One LED
         the panel refuses refuses the whole request. Returns ``{"on": [channels], "off":
         [channels]}``. A single LED may stand for a list of one."""
@@ -185,9 +187,7 @@ class Panel:
         while not predicate(status):
             change = self._connection.next_change(deadline)
             if change is None:
-                raise WaitTimeoutError(
-                    f"the condition did not hold within {timeout:g} s", status
-                )
+                raise WaitTimeoutError(f"the condition did not hold within {timeout:g} s", status)
             status = change["status"]
         return status
 

@@ -302,7 +302,9 @@ class FakePanel:
             return unit.entry(channel)
         if method == "leds.switch":
             params = _params(request, {"on", "off"})
-            lists = {member: [unit.find(led) for led in params.get(member, [])] for member in params}
+            lists = {
+                member: [unit.find(led) for led in params.get(member, [])] for member in params
+            }
             chosen = lists.get("on", []) + lists.get("off", [])
             if len(set(chosen)) != len(chosen):
                 raise Refusal(-32602, "an LED named twice")

@@ -30,7 +30,9 @@ class PanelTestCase(unittest.TestCase):
         self.fake.__enter__()
         self.addCleanup(self.fake.__exit__, None, None, None)
 
-    def run_client(self, arguments: list[str], timeout: float = 30, **options) -> subprocess.CompletedProcess:
+    def run_client(
+        self, arguments: list[str], timeout: float = 30, **options
+    ) -> subprocess.CompletedProcess:
         """A client program (nb800-ctl, an example) run as a user runs it, with this test's
         environment: no socket of the user's own is ever reached."""
         environment = dict(os.environ)

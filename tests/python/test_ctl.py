@@ -5,6 +5,8 @@ sequence."""
 from __future__ import annotations
 
 import json
+import os
+import subprocess
 import threading
 import time
 
@@ -35,21 +37,39 @@ class Commands(PanelTestCase):
         cases = [
             (["describe"], "unit.describe", None),
             (["status"], "unit.status", None),
-            (["set", "470", "--intensity", "25", "--on"], "led.set",
-             {"led": "470", "intensity": 25, "on": True}),
-            (["set", "3", "--intensity", "12.7", "--off", "--name", "Grün"], "led.set",
-             {"led": 3, "intensity": 12.7, "on": False, "name": "Grün"}),
-            (["switch", "--on", "470", "0", "--off", "550nm", "GFP"], "leds.switch",
-             {"on": ["470", 0], "off": ["550nm", "GFP"]}),
+            (
+                ["set", "470", "--intensity", "25", "--on"],
+                "led.set",
+                {"led": "470", "intensity": 25, "on": True},
+            ),
+            (
+                ["set", "3", "--intensity", "12.7", "--off", "--name", "Grün"],
+                "led.set",
+                {"led": 3, "intensity": 12.7, "on": False, "name": "Grün"},
+            ),
+            (
+                ["switch", "--on", "470", "0", "--off", "550nm", "GFP"],
+                "leds.switch",
+                {"on": ["470", 0], "off": ["550nm", "GFP"]},
+            ),
             (["trigger"], "trigger.get", None),
-            (["trigger", "--sequence", "1,2,0,0,0,0", "--timeouts", "0,5,0,0,0,65535"],
-             "trigger.set", {"sequence": [1, 2, 0, 0, 0, 0], "timeouts": [0, 5, 0, 0, 0, 65535]}),
+            (
+                ["trigger", "--sequence", "1,2,0,0,0,0", "--timeouts", "0,5,0,0,0,65535"],
+                "trigger.set",
+                {"sequence": [1, 2, 0, 0, 0, 0], "timeouts": [0, 5, 0, 0, 0, 65535]},
+            ),
             (["grouping"], "grouping.get", None),
-            (["grouping", "--group", "1=0,1", "--group", "3=5"], "grouping.set",
-             {"groups": [[0, 1], [], [5], []]}),
+            (
+                ["grouping", "--group", "1=0,1", "--group", "3=5"],
+                "grouping.set",
+                {"groups": [[0, 1], [], [5], []]},
+            ),
             (["grouping", "--enabled", "on"], "grouping.set", {"enabled": True}),
-            (["grouping", "--group", "2=", "--enabled", "off"], "grouping.set",
-             {"groups": [[], [], [], []], "enabled": False}),
+            (
+                ["grouping", "--group", "2=", "--enabled", "off"],
+                "grouping.set",
+                {"groups": [[], [], [], []], "enabled": False},
+            ),
         ]
         answered = {"answer": ["as", "given"], "number": 12.5}
         for arguments, method, params in cases:
@@ -72,10 +92,23 @@ class Commands(PanelTestCase):
         self.fake.unit.timeouts = [0, 5, 0, 0, 0, 0]
         # Lines as regular expressions, columns apart by at least two spaces.
         cases = [
-            (["describe"], [r"Serial +NB800-01234", r"Firmware +1\.4\.2", r"Panel +1\.0\.0\.1",
-                            r"1 +2 +470 nm +GFP +yes +yes +5\.0 % +101"]),
-            (["status"], [r"Light guide +in", r"Alarm +yes",
-                          r"1 +470 nm +GFP +off +50\.0 % +current, temperature +no"]),
+            (
+                ["describe"],
+                [
+                    r"Serial +NB800-01234",
+                    r"Firmware +1\.4\.2",
+                    r"Panel +1\.0\.0\.1",
+                    r"1 +2 +470 nm +GFP +yes +yes +5\.0 % +101",
+                ],
+            ),
+            (
+                ["status"],
+                [
+                    r"Light guide +in",
+                    r"Alarm +yes",
+                    r"1 +470 nm +GFP +off +50\.0 % +current, temperature +no",
+                ],
+            ),
             (["set", "GFP", "--intensity", "30.5"], [r"1 +470 nm +GFP +off +30\.5 %"]),
             (["trigger"], [r"channel +sequence +timeout \(min\)", r"1 +0 +5"]),
             (["grouping"], [r"group 1: 0, 1", r"group 2: -", r"group 3: 5", r"grouping: off"]),
@@ -102,7 +135,16 @@ class Commands(PanelTestCase):
         self.assertEqual((done.returncode, done.stdout), (0, f"nb800-ctl {VERSION}\n".encode()))
         done = self.run_client([CTL, "--help"])
         self.assertEqual(done.returncode, 0)
-        for command in ("describe", "status", "set", "switch", "trigger", "grouping", "watch", "wait"):
+        for command in (
+            "describe",
+            "status",
+            "set",
+            "switch",
+            "trigger",
+            "grouping",
+            "watch",
+            "wait",
+        ):
             self.assertIn(command, done.stdout.decode())
 
 
@@ -116,10 +158,14 @@ class ExitStatus(PanelTestCase):
         done = self.ctl("--json", "switch", "--on", "470")
         self.assertEqual(done.returncode, 1)
         self.assertEqual(
-            one_json_line(done.stdout), {"error": {"code": -32002, "message": "Light Guide not inserted"}}
+            one_json_line(done.stdout),
+            {"error": {"code": -32002, "message": "Light Guide not inserted"}},
         )
-        for arguments in (["set", "999", "--on"], ["set", "470", "--intensity", "12.75"],
-                          ["trigger", "--sequence", "1,2,3"]):
+        for arguments in (
+            ["set", "999", "--on"],
+            ["set", "470", "--intensity", "12.75"],
+            ["trigger", "--sequence", "1,2,3"],
+        ):
             with self.subTest(arguments=arguments):
                 self.assertEqual(self.ctl(*arguments).returncode, 1)
 
@@ -178,10 +224,16 @@ class TerminalSafety(PanelTestCase):
     def test_control_characters_from_the_panel_are_escaped(self) -> None:
         self.fake.unit.leds[1]["name"] = self.hostile
         self.fake.answer_with(
-            "led.set", lambda request: [error(request, -32001, self.hostile, {"member": self.hostile})]
+            "led.set",
+            lambda request: [error(request, -32001, self.hostile, {"member": self.hostile})],
         )
-        for arguments in (["status"], ["describe"], ["--json", "status"], ["set", "1", "--on"],
-                          ["--json", "set", "1", "--on"]):
+        for arguments in (
+            ["status"],
+            ["describe"],
+            ["--json", "status"],
+            ["set", "1", "--on"],
+            ["--json", "set", "1", "--on"],
+        ):
             with self.subTest(arguments=arguments):
                 done = self.ctl(*arguments)
                 output = done.stdout + done.stderr
@@ -191,8 +243,10 @@ class TerminalSafety(PanelTestCase):
                     parsed = json.loads(done.stdout.decode("utf-8").splitlines()[0])
                     self.assertIn(self.hostile, strings_in(parsed))
                 else:
-                    self.assertIn(b"A\\x1b]0;owned\\x07\\x1b[31m\\xc2\\x9b2J\\x7f\\x0aB\\xed\\xa0\\x80",
-                                  output)
+                    self.assertIn(
+                        b"A\\x1b]0;owned\\x07\\x1b[31m\\xc2\\x9b2J\\x7f\\x0aB\\xed\\xa0\\x80",
+                        output,
+                    )
 
 
 class Following(PanelTestCase):
@@ -203,6 +257,7 @@ class Following(PanelTestCase):
             time.sleep(after)
             for message in messages:
                 self.fake.notify(message)
+
         thread = threading.Thread(target=send, daemon=True)
         thread.start()
         self.addCleanup(thread.join)
@@ -212,7 +267,9 @@ class Following(PanelTestCase):
         on = self.fake.unit.status()
         on["leds"][2]["on"] = True
         on["lightGuide"] = False
-        self.notify_soon([notification(on, [1], unit=True), notification(self.fake.unit.status(), [1, 3])])
+        self.notify_soon(
+            [notification(on, [1], unit=True), notification(self.fake.unit.status(), [1, 3])]
+        )
         done = self.ctl("watch", "--count", "2")
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(
@@ -238,3 +295,30 @@ class Following(PanelTestCase):
         self.assertIn(b"did not hold", done.stderr)
         done = self.ctl("wait", "UV", "on")
         self.assertEqual(done.returncode, 1)
+
+    def test_watch_ends_quietly_when_its_reader_goes_away(self) -> None:
+        watch = subprocess.Popen(
+            [CTL, "--socket", self.path, "watch"],
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"),
+        )
+        try:
+            self.assertTrue(self.fake.wait_until(lambda: "events.subscribe" in self.fake.methods()))
+            self.fake.notify(notification(self.fake.unit.status(), [1]))
+            self.assertTrue(watch.stdout.readline().startswith(b"LED 1 "))
+            watch.stdout.close()
+            # Changes go on until one of them finds the pipe closed.
+            for _ in range(50):
+                self.fake.notify(notification(self.fake.unit.status(), [1]))
+                try:
+                    watch.wait(0.1)
+                    break
+                except subprocess.TimeoutExpired:
+                    pass
+            self.assertEqual(watch.wait(10), 0)
+            self.assertEqual(watch.stderr.read(), b"")
+        finally:
+            watch.kill()
+            watch.wait()
+            watch.stderr.close()

@@ -18,8 +18,17 @@ def example(name: str) -> str:
 class IntensitySeries(PanelTestCase):
     def test_steps_one_led_and_waits_for_each_intensity(self) -> None:
         done = self.run_client(
-            [example("intensity_series.py"), "470", "10", "20.5", "5", "--hold", "0",
-             "--socket", self.path]
+            [
+                example("intensity_series.py"),
+                "470",
+                "10",
+                "20.5",
+                "5",
+                "--hold",
+                "0",
+                "--socket",
+                self.path,
+            ]
         )
         self.assertEqual(done.returncode, 0, done.stderr)
         lines = done.stdout.decode().splitlines()
@@ -32,8 +41,17 @@ class IntensitySeries(PanelTestCase):
 
     def test_a_refused_step_ends_it_with_status_1(self) -> None:
         done = self.run_client(
-            [example("intensity_series.py"), "470", "10", "150", "20", "--hold", "0",
-             "--socket", self.path]
+            [
+                example("intensity_series.py"),
+                "470",
+                "10",
+                "150",
+                "20",
+                "--hold",
+                "0",
+                "--socket",
+                self.path,
+            ]
         )
         self.assertEqual(done.returncode, 1)
         self.assertEqual(len(done.stdout.decode().splitlines()), 1)
@@ -46,8 +64,17 @@ class ExposureLoop(PanelTestCase):
 
     def test_switches_the_leds_on_and_off_for_each_exposure(self) -> None:
         done = self.run_client(
-            [example("exposure_loop.py"), "470", "3", "--count", "3", "--exposure", "0.05",
-             "--socket", self.path]
+            [
+                example("exposure_loop.py"),
+                "470",
+                "3",
+                "--count",
+                "3",
+                "--exposure",
+                "0.05",
+                "--socket",
+                self.path,
+            ]
         )
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(
@@ -63,9 +90,20 @@ class ExposureLoop(PanelTestCase):
     def test_ctrl_c_switches_the_leds_off(self) -> None:
         environment = dict(os.environ, PYTHONDONTWRITEBYTECODE="1")
         loop = subprocess.Popen(
-            [example("exposure_loop.py"), "470", "GFP2", "--count", "5", "--exposure", "60",
-             "--socket", self.path],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment,
+            [
+                example("exposure_loop.py"),
+                "470",
+                "GFP2",
+                "--count",
+                "5",
+                "--exposure",
+                "60",
+                "--socket",
+                self.path,
+            ],
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            env=environment,
         )
         self.fake.unit.leds[3]["name"] = "GFP2"
         try:
@@ -79,13 +117,13 @@ class ExposureLoop(PanelTestCase):
         self.assertEqual(loop.returncode, 130, err)
         self.assertIn(b"stopped; the LEDs are switched off", err)
         self.assertEqual(self.switches(), [{"on": ["470", "GFP2"]}, {"off": ["470", "GFP2"]}])
-        self.assertTrue(self.fake.wait_until(lambda: not any(led["on"] for led in self.fake.unit.leds)))
+        self.assertTrue(
+            self.fake.wait_until(lambda: not any(led["on"] for led in self.fake.unit.leds))
+        )
 
     def test_a_refusal_leaves_no_led_on(self) -> None:
         self.fake.unit.leds[3]["alarms"] = ["temperature"]
-        done = self.run_client(
-            [example("exposure_loop.py"), "470", "635", "--socket", self.path]
-        )
+        done = self.run_client([example("exposure_loop.py"), "470", "635", "--socket", self.path])
         self.assertEqual(done.returncode, 1)
         self.assertIn(b"AlarmActive on LED", done.stderr)
         self.assertFalse(any(led["on"] for led in self.fake.unit.leds))

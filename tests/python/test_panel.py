@@ -23,21 +23,36 @@ class Requests(PanelTestCase):
         cases = [
             (lambda p: p.describe(), "unit.describe", None),
             (lambda p: p.status(), "unit.status", None),
-            (lambda p: p.set("470", intensity=25.0, on=True), "led.set",
-             {"led": "470", "intensity": 25.0, "on": True}),
+            (
+                lambda p: p.set("470", intensity=25.0, on=True),
+                "led.set",
+                {"led": "470", "intensity": 25.0, "on": True},
+            ),
             (lambda p: p.set(3, name="Grün 1"), "led.set", {"led": 3, "name": "Grün 1"}),
             (lambda p: p.set("GFP", on=False), "led.set", {"led": "GFP", "on": False}),
-            (lambda p: p.switch(on=["470", 3], off=["550nm"]), "leds.switch",
-             {"on": ["470", 3], "off": ["550nm"]}),
+            (
+                lambda p: p.switch(on=["470", 3], off=["550nm"]),
+                "leds.switch",
+                {"on": ["470", 3], "off": ["550nm"]},
+            ),
             (lambda p: p.switch(off="470"), "leds.switch", {"off": ["470"]}),
             (lambda p: p.trigger(), "trigger.get", None),
-            (lambda p: p.set_trigger(sequence=(1, 2, 0, 0, 0, 0)), "trigger.set",
-             {"sequence": [1, 2, 0, 0, 0, 0]}),
-            (lambda p: p.set_trigger(sequence=[0] * 6, timeouts=[0, 5, 0, 0, 0, 65535]),
-             "trigger.set", {"sequence": [0] * 6, "timeouts": [0, 5, 0, 0, 0, 65535]}),
+            (
+                lambda p: p.set_trigger(sequence=(1, 2, 0, 0, 0, 0)),
+                "trigger.set",
+                {"sequence": [1, 2, 0, 0, 0, 0]},
+            ),
+            (
+                lambda p: p.set_trigger(sequence=[0] * 6, timeouts=[0, 5, 0, 0, 0, 65535]),
+                "trigger.set",
+                {"sequence": [0] * 6, "timeouts": [0, 5, 0, 0, 0, 65535]},
+            ),
             (lambda p: p.grouping(), "grouping.get", None),
-            (lambda p: p.set_grouping(groups=[[0, 1], [], (5,), []]), "grouping.set",
-             {"groups": [[0, 1], [], [5], []]}),
+            (
+                lambda p: p.set_grouping(groups=[[0, 1], [], (5,), []]),
+                "grouping.set",
+                {"groups": [[0, 1], [], [5], []]},
+            ),
             (lambda p: p.set_grouping(enabled=True), "grouping.set", {"enabled": True}),
         ]
         answered = {"echo": "the result as the panel gives it", "list": [1, None, "ü"]}
@@ -127,7 +142,8 @@ class Errors(PanelTestCase):
             for code, group in groups.items():
                 data = {"channels": [1, 4], "member": "led"}
                 self.fake.answer_with(
-                    "led.set", lambda request: [error(request, code, "Light Guide not inserted", data)]
+                    "led.set",
+                    lambda request: [error(request, code, "Light Guide not inserted", data)],
                 )
                 with self.subTest(code=code):
                     with self.assertRaises(group) as raised:
@@ -144,7 +160,9 @@ class Errors(PanelTestCase):
     def test_the_groups_a_script_catches(self) -> None:
         self.assertIsInstance(nb800.UnknownLedError(-32006, "x"), KeyError)
         self.assertIsInstance(nb800.AmbiguousLedError(-32005, "x"), nb800.LedNameError)
-        self.assertEqual(nb800.PanelError(-32002, "x").code, nb800.ErrorCode.LIGHT_GUIDE_NOT_INSERTED)
+        self.assertEqual(
+            nb800.PanelError(-32002, "x").code, nb800.ErrorCode.LIGHT_GUIDE_NOT_INSERTED
+        )
         self.assertIsInstance(nb800.NoAnswerError("x"), TimeoutError)
         self.assertIsInstance(nb800.NoAnswerError("x"), ConnectionError)
         self.assertIsInstance(nb800.ProtocolError("x"), nb800.PanelConnectionError)
@@ -165,7 +183,9 @@ class Errors(PanelTestCase):
         self.assertFalse(any(led["on"] for led in self.fake.unit.leds))
 
     def test_an_answer_without_id_is_the_refusal_of_the_request_awaited(self) -> None:
-        self.fake.answer_with("unit.status", lambda request: [error({"id": None}, -32700, "not JSON")])
+        self.fake.answer_with(
+            "unit.status", lambda request: [error({"id": None}, -32700, "not JSON")]
+        )
         with nb800.Panel(self.path) as panel:
             with self.assertRaises(nb800.PanelError) as raised:
                 panel.status()
@@ -240,8 +260,10 @@ class MisbehavingPanel(PanelTestCase):
                 for _ in range(100):
                     self.fake.notify(notification(self.fake.unit.status(), [1]))
                     time.sleep(0.02)
+
             threading.Thread(target=send, daemon=True).start()
             return []
+
         self.fake.answer_with("unit.status", trickle)
         with nb800.Panel(self.path, timeout=0.5) as panel:
             panel.subscribe()
@@ -336,9 +358,7 @@ class Waiting(PanelTestCase):
             self.assertEqual(status, self.fake.unit.status())
             panel.wait_for(lambda status: status["lightGuide"], timeout=5)
         # Subscribed once, on first use.
-        self.assertEqual(
-            self.fake.methods(), ["events.subscribe", "unit.status", "unit.status"]
-        )
+        self.assertEqual(self.fake.methods(), ["events.subscribe", "unit.status", "unit.status"])
 
     def test_a_condition_that_comes_true_with_later_changes(self) -> None:
         dimmed = status_with(self.fake, 1, intensity=10.0)
@@ -425,10 +445,19 @@ class Leds(unittest.TestCase):
 
     def test_each_kind_of_name(self) -> None:
         cases = [
-            (0, 0), (4, 4), (5, 5),
-            ("385", 0), ("385nm", 0), ("385 nm", 0), ("435nm", 4), ("635", 3),
-            ("UV", 0), ("GFP", 1), ("Red light", 3),
-            ("470nm", 1), ("470 nm", 1),  # the LED named "470" is not named so
+            (0, 0),
+            (4, 4),
+            (5, 5),
+            ("385", 0),
+            ("385nm", 0),
+            ("385 nm", 0),
+            ("435nm", 4),
+            ("635", 3),
+            ("UV", 0),
+            ("GFP", 1),
+            ("Red light", 3),
+            ("470nm", 1),
+            ("470 nm", 1),  # the LED named "470" is not named so
             ("550", 2),  # the module of channel 5 is not present
         ]
         for name, channel in cases:
