@@ -73,7 +73,7 @@ class FakeUnit:
         return sorted(self.leds, key=lambda led: led["wavelength"])
 
     def status(self) -> dict[str, Any]:
-        keys = ("channel", "wavelength", "name", "on", "intensity", "alarms", "triggered")
+        keys = ("channel", "wavelength", "name", "present", "on", "intensity", "alarms", "triggered")
         return {
             "lightGuide": self.light_guide,
             "knobLocked": False,
