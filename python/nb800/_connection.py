@@ -20,7 +20,9 @@ from .errors import (
 )
 
 LONGEST_LINE = 1024 * 1024  # bytes of one line from the panel, without its newline
-MOST_KEPT_CHANGES = 10_000  # unit.changed notifications kept for wait_for; older ones go first
+# unit.changed notifications kept for wait_for, by the length of their lines: a panel that
+# floods the script with changes it does not take costs it no more; the oldest go first.
+MOST_KEPT_CHANGE_BYTES = 16 * 1024 * 1024
 ALLOW_SCRIPTING = (
     "is scripting allowed in the panel? window menu: Allow Scripting, or start it with --scripting"
 )
@@ -57,12 +59,12 @@ class Connection:
         self._sock: socket.socket | None = _connect(path, timeout)
         self._buffer = bytearray()
         self._scanned = 0  # bytes of _buffer known to hold no newline
+        self._line_deadline: float | None = None  # when the line begun in _buffer must end
         self._next_id = 1
         self._abandoned: set[int] = set()  # requests given up by an interruption
         self._closed_because = "the connection is closed"
-        self.changes: collections.deque[dict[str, Any]] = collections.deque(
-            maxlen=MOST_KEPT_CHANGES
-        )
+        self._changes: collections.deque[tuple[int, dict[str, Any]]] = collections.deque()
+        self._kept_change_bytes = 0
 
     def close(self, because: str = "the connection is closed") -> None:
         if self._sock is not None:
@@ -125,14 +127,23 @@ class Connection:
     def next_change(self, deadline: float | None) -> dict[str, Any] | None:
         """The oldest unit.changed notification kept, or the next one to come before the
         deadline (a time.monotonic() value; None waits without end); None when none came."""
-        while not self.changes:
+        while not self._changes:
             try:
                 message = self._read_message(deadline)
             except _TimeUp:
                 return None
             if "method" not in message:
                 self._unasked_answer(message)
-        return self.changes.popleft()
+        size, change = self._changes.popleft()
+        self._kept_change_bytes -= size
+        return change
+
+    def _keep_change(self, change: dict[str, Any], size: int) -> None:
+        self._changes.append((size, change))
+        self._kept_change_bytes += size
+        while self._kept_change_bytes > MOST_KEPT_CHANGE_BYTES:
+            dropped, _ = self._changes.popleft()
+            self._kept_change_bytes -= dropped
 
     def _unasked_answer(self, message: dict[str, Any], instead: str = "") -> None:
         """An answer that is not the one awaited: one to a request given up is skipped; an
@@ -170,10 +181,12 @@ class Connection:
         if problem:
             self._fail(ProtocolError(f"the panel sent {problem}: {_excerpt(line)}"))
         if message.get("method") == "unit.changed":
-            self.changes.append(message["params"])
+            self._keep_change(message["params"], len(line))
         return message
 
     def _read_line(self, deadline: float | None) -> bytes:
+        """The next line, read before `deadline` (None: no end); _TimeUp when it passes. A line
+        once begun must end within the timeout, however long the caller would wait."""
         sock = self._open_socket()
         while True:
             newline = self._buffer.find(b"\n", self._scanned)
@@ -181,28 +194,42 @@ class Connection:
                 line = bytes(self._buffer[:newline])
                 self._scanned = 0
                 del self._buffer[: newline + 1]
+                self._line_deadline = time.monotonic() + self.timeout if self._buffer else None
                 if len(line) > LONGEST_LINE:
                     self._fail(ProtocolError("the panel sent a line longer than 1 MiB"))
                 return line[:-1] if line.endswith(b"\r") else line
             self._scanned = len(self._buffer)
             if len(self._buffer) > LONGEST_LINE + 1:
                 self._fail(ProtocolError("the panel sent a line longer than 1 MiB"))
-            if deadline is None:
-                sock.settimeout(None)
-            else:
-                remaining = deadline - time.monotonic()
-                if remaining <= 0:
-                    raise _TimeUp
-                sock.settimeout(remaining)
+            line_ends_first = self._line_deadline is not None and (
+                deadline is None or self._line_deadline < deadline
+            )
+            wait_until = self._line_deadline if line_ends_first else deadline
             try:
+                if wait_until is None:
+                    sock.settimeout(None)
+                else:
+                    remaining = wait_until - time.monotonic()
+                    if remaining <= 0:
+                        raise socket.timeout
+                    sock.settimeout(remaining)
                 chunk = sock.recv(min(65536, LONGEST_LINE + 2 - len(self._buffer)))
             except socket.timeout:
+                if line_ends_first:
+                    self._fail(
+                        NoAnswerError(
+                            f"the panel began a line and did not end it within "
+                            f"{self.timeout:g} s"
+                        )
+                    )
                 raise _TimeUp from None
             except OSError as error:
                 self._fail(PanelConnectionError(f"the connection to the panel failed: {error}"))
             if not chunk:
                 where = " in the middle of a line" if self._buffer else ""
                 self._fail(PanelConnectionError(f"the panel closed the connection{where}"))
+            if not self._buffer:
+                self._line_deadline = time.monotonic() + self.timeout
             self._buffer += chunk
 
 

@@ -270,6 +270,39 @@ class MisbehavingPanel(PanelTestCase):
             with self.assertRaises(nb800.NoAnswerError):
                 panel.status()
 
+    def test_a_line_begun_and_not_ended_while_waiting_without_end(self) -> None:
+        with nb800.Panel(self.path, timeout=0.3) as panel:
+            panel.subscribe()
+            for peer in list(self.fake._subscribers):
+                peer.send([b'{"jsonrpc":"2.0","method":"unit.changed","params":{"sta'])
+            with self.assertRaisesRegex(nb800.NoAnswerError, "did not end it"):
+                panel.next_change(timeout=None)
+
+    def test_a_flood_of_changes_keeps_the_newest_within_bounds(self) -> None:
+        padding = "x" * (1024 * 1024 - 1000)
+        sent = 40
+
+        def flood(request):
+            changes = [
+                notification({"leds": [], "number": number, "padding": padding}, [0])
+                for number in range(sent)
+            ]
+            return changes + [result(request, {"leds": []})]
+
+        self.fake.answer_with("unit.status", flood)
+        with nb800.Panel(self.path) as panel:
+            panel.subscribe()
+            panel.status()
+            kept = []
+            while True:
+                try:
+                    kept.append(panel.next_change(timeout=0.2)["status"]["number"])
+                except nb800.WaitTimeoutError:
+                    break
+        self.assertLess(len(kept), sent)
+        self.assertGreater(len(kept), 8)
+        self.assertEqual(kept, list(range(sent - len(kept), sent)))
+
     def test_a_panel_that_closes_in_the_middle_of_an_answer(self) -> None:
         self.assert_connection_fails(
             lambda request: [b'{"jsonrpc":"2.0","id":1,"res', CLOSE], text="in the middle of a line"
