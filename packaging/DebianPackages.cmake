@@ -12,7 +12,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL panel sim)
+set(CPACK_COMPONENTS_ALL panel sim python)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -51,5 +51,20 @@ panel runs (light guide, alarms, knob, modules).
 
 The library lies in a private folder that the panel never searches by
 itself, so it never stands in for the maker's library.")
+
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME ${NB800_PYTHON_PACKAGE})
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SOURCE ${NB800_PANEL_PACKAGE})
+set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS python3)
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+    "scripting clients for the NIMBO/NB800 control panel
+Scripts that talk to the running NIMBO/NB800 control panel, once the user
+allows it: they switch LEDs, set intensities, rename LEDs, change the trigger
+and grouping tables and wait for the unit's state, while the person at the
+microscope sees every change on the panel.
+
+This package holds the Python 3 module nb800, the command-line client
+nb800-ctl and example scripts (an intensity series, an exposure loop).")
 
 include(CPack)

@@ -1,7 +1,7 @@
 # The packages' documents: manual pages and the changelog compressed as Debian wants them
 # (gzip -9n: no name, no time stamp), and the copyright files.
 # Sets NB800_MAN_<page> and NB800_CHANGELOG_GZ (paths of the .gz files), NB800_PANEL_COPYRIGHT,
-# NB800_SIM_COPYRIGHT, NB800_PANEL_METAINFO (the AppStream metadata with version and date),
+# NB800_SIM_COPYRIGHT, NB800_PYTHON_COPYRIGHT, NB800_PANEL_METAINFO (the AppStream metadata with version and date),
 # NB800_EMBEDDED_FONT_LICENSE (empty without the embedded typeface), and
 # NB800_PACKAGE_DOCUMENTS (everything to build).
 find_program(NB800_GZIP gzip REQUIRED)
@@ -20,7 +20,7 @@ function(nb800_gzip_document plain source)
 endfunction()
 
 # Manual pages, section 1, with the project version filled in.
-foreach(page NB800ControlPanel nb800-version nb800-sim nb800-control-panel-simulated)
+foreach(page NB800ControlPanel nb800-version nb800-sim nb800-control-panel-simulated nb800-ctl)
     set(source ${CMAKE_CURRENT_SOURCE_DIR}/man/${page}.1.in)
     set(plain ${NB800_DOCUMENTS_DIR}/man/${page}.1)
     configure_file(${source} ${plain} @ONLY)
@@ -90,5 +90,7 @@ endif()
 
 set(NB800_PANEL_COPYRIGHT ${NB800_DOCUMENTS_DIR}/${NB800_PANEL_PACKAGE}/copyright)
 set(NB800_SIM_COPYRIGHT ${NB800_DOCUMENTS_DIR}/${NB800_SIM_PACKAGE}/copyright)
+set(NB800_PYTHON_COPYRIGHT ${NB800_DOCUMENTS_DIR}/${NB800_PYTHON_PACKAGE}/copyright)
 configure_file(copyright/${NB800_PANEL_PACKAGE}.in ${NB800_PANEL_COPYRIGHT} @ONLY)
 configure_file(copyright/${NB800_SIM_PACKAGE}.in ${NB800_SIM_COPYRIGHT} @ONLY)
+configure_file(copyright/${NB800_PYTHON_PACKAGE}.in ${NB800_PYTHON_COPYRIGHT} @ONLY)

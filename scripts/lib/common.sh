@@ -19,11 +19,13 @@ NB800_RUN_PACKAGES=(
     nlohmann-json3-dev fonts-dejavu-core
 )
 # The normal test suite besides: GoogleTest, virtual desktops for the real-window tests (X11
-# and a headless Wayland compositor), the package tools for the package tests.
+# and a headless Wayland compositor), the package tools for the package tests, Debian's
+# Python for the Python clients' tests.
 NB800_TEST_PACKAGES=(
     libgtest-dev libgmock-dev
     xvfb xauth xdotool openbox x11-apps weston
     dpkg-dev lintian desktop-file-utils man-db file appstream
+    python3
 )
 # scripts/test --all and the benchmarks besides: clang and its runtime libraries for the
 # libFuzzer targets (clang++ -fsanitize=fuzzer), lldb for the crash dump checks, Google

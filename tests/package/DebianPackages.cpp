@@ -33,11 +33,17 @@ QString FindProgram(const QString& name) {
     return QStandardPaths::findExecutable(name);
 }
 
+QString PackageArchitecture(const QString& package) {
+    if (package == kPythonPackage) {
+        return QStringLiteral("all");
+    }
+    return RunCommand(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")})
+        .out.trimmed();
+}
+
 QString DebFile(const QString& package) {
-    const CommandResult arch =
-        RunCommand(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
     return QStringLiteral(NB800_TEST_DEB_DIR "/%1_%2_%3.deb")
-        .arg(package, QStringLiteral(NB800_PACKAGE_VERSION), arch.out.trimmed());
+        .arg(package, QStringLiteral(NB800_PACKAGE_VERSION), PackageArchitecture(package));
 }
 
 QMap<QString, QString> PackageListing(const QString& debFile) {
@@ -68,7 +74,7 @@ QString ControlField(const QString& debFile, const QString& name) {
 
 UnpackedPackages::UnpackedPackages() {
     m_ok = m_dir.isValid();
-    for (const QString& package : {kPanelPackage, kSimPackage}) {
+    for (const QString& package : kPackages) {
         const CommandResult unpacked = RunCommand(
             QStringLiteral("dpkg-deb"), {QStringLiteral("--extract"), DebFile(package), Root()});
         m_ok = m_ok && unpacked.finished && unpacked.exitCode == 0;

@@ -1,4 +1,4 @@
-// The two Debian packages made for the tests (tests/package/debs), and the tools to look into
+// The three Debian packages made for the tests (tests/package/debs), and the tools to look into
 // them: their listings, their control fields, an unpacked tree, commands run with a time limit.
 #pragma once
 
@@ -12,6 +12,9 @@ namespace nb800::package_test {
 
 inline const QString kPanelPackage = QStringLiteral("nb800-control-panel");
 inline const QString kSimPackage = QStringLiteral("nb800-simulated-unit");
+// The scripting clients in Python, for every architecture.
+inline const QString kPythonPackage = QStringLiteral("python3-nb800");
+inline const QStringList kPackages = {kPanelPackage, kSimPackage, kPythonPackage};
 // Where the simulated unit's library is installed: a private folder only its launcher names.
 inline const QString kSimLibrary =
     QStringLiteral("/usr/lib/nb800-control-panel/simulated-unit/libNB800.so");
@@ -32,7 +35,10 @@ CommandResult RunCommand(
 // The full path of `name` on PATH; empty when it is not there.
 QString FindProgram(const QString& name);
 
-// <deb folder>/<package>_<version>_<architecture>.deb, the architecture as dpkg names it.
+// The package's architecture: "all" for the Python clients, else the machine's as dpkg names it.
+QString PackageArchitecture(const QString& package);
+
+// <deb folder>/<package>_<version>_<architecture>.deb.
 QString DebFile(const QString& package);
 
 // The package's files and folders, by path without the leading "./" (folders end in '/'),
@@ -42,7 +48,7 @@ QMap<QString, QString> PackageListing(const QString& debFile);
 // The package's control field `name`; empty when there is none.
 QString ControlField(const QString& debFile, const QString& name);
 
-// Both packages unpacked into one fresh folder, as dpkg would install them under "/".
+// The packages unpacked into one fresh folder, as dpkg would install them under "/".
 class UnpackedPackages {
 public:
     UnpackedPackages();

@@ -1,4 +1,4 @@
-// What the two packages hold and declare: control fields, every file in its package with its
+// What the three packages hold and declare: control fields, every file in its package with its
 // mode, desktop entries, manual pages, lintian's verdict, and the simulated unit's library kept
 // out of the panel's own search.
 #include <gmock/gmock.h>
@@ -20,13 +20,11 @@ namespace {
 const QString kProgramMode = QStringLiteral("-rwxr-xr-x");
 const QString kDataMode = QStringLiteral("-rw-r--r--");
 
-QString OtherPackage(const QString& package) {
-    return package == kPanelPackage ? kSimPackage : kPanelPackage;
-}
-
 TEST(PackageFields, NameVersionSectionAndDependencies) {
     struct Expected {
         QString package;
+        QString architecture;
+        QString section;
         QStringList dependencies;  // each the start of one entry of Depends
         QString recommends;
     };
@@ -35,12 +33,18 @@ TEST(PackageFields, NameVersionSectionAndDependencies) {
     // The library names come from shlibdeps; the simulated unit needs the very same panel.
     const Expected packages[] = {
         {kPanelPackage,
+         architecture,
+         "science",
          {"libc6 (", "libqt6widgets6 (", "libqt6svg6 (", "libstdc++6 (", "qt6-qpa-plugins"},
          // Wayland desktops run the panel natively with it, through XWayland without.
          "qt6-wayland"},
         {kSimPackage,
+         architecture,
+         "science",
          {"nb800-control-panel (= " NB800_PACKAGE_VERSION ")", "libc6 (", "libstdc++6 ("},
          {}},
+        // The clients talk to the panel through its socket, from any machine's Python 3.
+        {kPythonPackage, "all", "python", {"python3"}, {}},
     };
     for (const Expected& expected : packages) {
         SCOPED_TRACE(expected.package.toStdString());
@@ -48,8 +52,8 @@ TEST(PackageFields, NameVersionSectionAndDependencies) {
         ASSERT_TRUE(QFileInfo(deb).isFile()) << deb.toStdString();
         EXPECT_EQ(ControlField(deb, QStringLiteral("Package")), expected.package);
         EXPECT_EQ(ControlField(deb, QStringLiteral("Version")), NB800_PACKAGE_VERSION);
-        EXPECT_EQ(ControlField(deb, QStringLiteral("Architecture")), architecture);
-        EXPECT_EQ(ControlField(deb, QStringLiteral("Section")), QStringLiteral("science"));
+        EXPECT_EQ(ControlField(deb, QStringLiteral("Architecture")), expected.architecture);
+        EXPECT_EQ(ControlField(deb, QStringLiteral("Section")), expected.section);
         EXPECT_THAT(ControlField(deb, QStringLiteral("Maintainer")).toStdString(),
                     ::testing::MatchesRegex(".+ <.+@.+>"));
         EXPECT_EQ(ControlField(deb, QStringLiteral("Recommends")), expected.recommends);
@@ -91,20 +95,42 @@ TEST(PackageFiles, EachFileInItsPackageWithItsMode) {
          kDataMode},
         {kSimPackage, "usr/share/doc/nb800-simulated-unit/copyright", kDataMode},
         {kSimPackage, "usr/share/doc/nb800-simulated-unit/changelog.gz", kDataMode},
+        {kPythonPackage, "usr/bin/nb800-ctl", kProgramMode},
+        {kPythonPackage, "usr/share/man/man1/nb800-ctl.1.gz", kDataMode},
+        {kPythonPackage, "usr/share/doc/python3-nb800/copyright", kDataMode},
+        {kPythonPackage, "usr/share/doc/python3-nb800/changelog.gz", kDataMode},
+        {kPythonPackage, "usr/share/doc/python3-nb800/examples/intensity_series.py", kDataMode},
+        {kPythonPackage, "usr/share/doc/python3-nb800/examples/exposure_loop.py", kDataMode},
     };
+    // The module, every file of it and nothing else (no bytecode of a test run, say).
+    const QString module = QStringLiteral("usr/lib/python3/dist-packages/nb800/");
+    for (const char* file :
+         {"__init__.py", "_connection.py", "_version.py", "errors.py", "leds.py", "panel.py"}) {
+        files.push_back({kPythonPackage, module + QLatin1String(file), kDataMode});
+    }
 #ifdef NB800_HAVE_EMBEDDED_FONT
     // The typeface compiled into the program comes with its licence.
     files.push_back(
         {kPanelPackage, "usr/share/doc/nb800-control-panel/SourceSans3-LICENSE.md", kDataMode});
 #endif
-    const QMap<QString, QMap<QString, QString>> listings = {
-        {kPanelPackage, PackageListing(DebFile(kPanelPackage))},
-        {kSimPackage, PackageListing(DebFile(kSimPackage))},
-    };
+    QMap<QString, QMap<QString, QString>> listings;
+    for (const QString& package : kPackages) {
+        listings.insert(package, PackageListing(DebFile(package)));
+    }
     for (const PackagedFile& file : files) {
         SCOPED_TRACE((file.package + u' ' + file.path).toStdString());
         EXPECT_EQ(listings[file.package].value(file.path), file.mode);
-        EXPECT_FALSE(listings[OtherPackage(file.package)].contains(file.path));
+        for (const QString& other : kPackages) {
+            EXPECT_TRUE(other == file.package || !listings[other].contains(file.path))
+                << other.toStdString();
+        }
+    }
+    for (const QString& path : listings[kPythonPackage].keys()) {
+        if (path.startsWith(module) && !path.endsWith(u'/')) {
+            EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const PackagedFile& file) {
+                return file.path == path;
+            })) << path.toStdString();
+        }
     }
     // Nothing outside /usr: no configuration, in particular no loader configuration that
     // would add the private library folder to the system search.
@@ -223,7 +249,7 @@ TEST(PackageFiles, EveryProgramHasAManualPageThatRendersWithoutWarnings) {
     environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("MAN_DISABLE_SECCOMP"), QStringLiteral("1"));
-    for (const QString& package : {kPanelPackage, kSimPackage}) {
+    for (const QString& package : kPackages) {
         const QMap<QString, QString> listing = PackageListing(DebFile(package));
         for (const QString& path : listing.keys()) {
             if (!path.startsWith(QLatin1String("usr/bin/")) || path.endsWith(u'/')) {
@@ -271,10 +297,12 @@ TEST(PackageFiles, SimulatedLibraryIsOutsideThePanelsOwnSearch) {
               unpacked.Path(kSimLibrary));
 }
 
-// lintian with `options` on both packages, every tag shown.
+// lintian with `options` on the packages, every tag shown.
 CommandResult RunLintian(const QString& lintian, QStringList options) {
-    options << QStringLiteral("--no-tag-display-limit") << DebFile(kPanelPackage)
-            << DebFile(kSimPackage);
+    options << QStringLiteral("--no-tag-display-limit");
+    for (const QString& package : kPackages) {
+        options << DebFile(package);
+    }
     return RunCommand(lintian, options, QProcessEnvironment::systemEnvironment(), 240000);
 }
 
@@ -289,6 +317,25 @@ TEST(PackageLint, LintianReportsNoError) {
     EXPECT_EQ(report.exitCode, 0) << report.out.toStdString() << report.err.toStdString();
     EXPECT_FALSE(report.out.contains(
         QRegularExpression(QStringLiteral("^E: "), QRegularExpression::MultilineOption)))
+        << report.out.toStdString();
+}
+
+// The Python clients' package gives lintian nothing to say, down to its pedantic and
+// informational tags.
+TEST(PackageLint, LintianFindsNothingInThePythonClients) {
+    const QString lintian = FindProgram(QStringLiteral("lintian"));
+    if (lintian.isEmpty()) {
+        GTEST_SKIP() << "lintian is not installed";
+    }
+    const CommandResult report =
+        RunCommand(lintian,
+                   {QStringLiteral("--pedantic"), QStringLiteral("-I"),
+                    QStringLiteral("--no-tag-display-limit"), DebFile(kPythonPackage)},
+                   QProcessEnvironment::systemEnvironment(), 240000);
+    EXPECT_TRUE(report.finished);
+    EXPECT_EQ(report.exitCode, 0) << report.err.toStdString();
+    EXPECT_FALSE(report.out.contains(QRegularExpression(
+        QStringLiteral("^[EWIPX]: ") + kPythonPackage, QRegularExpression::MultilineOption)))
         << report.out.toStdString();
 }
 
