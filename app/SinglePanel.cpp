@@ -1,20 +1,17 @@
 #include "app/SinglePanel.h"
 
-#include <cerrno>
-
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+
+#include "scripting/PrivateFolder.h"
 
 namespace {
 
@@ -77,7 +74,12 @@ QString SinglePanel::ListenerPath() const {
 }
 
 SinglePanel::Claim SinglePanel::ClaimDisplay() {
-    if (!MakePrivateFolder()) {
+    if (m_folder.isEmpty()) {
+        m_problem = QStringLiteral("there is no runtime folder (XDG_RUNTIME_DIR)");
+        return Claim::NoPrivateFolder;
+    }
+    m_problem = MakePrivateFolder(m_folder);
+    if (!m_problem.isEmpty()) {
         return Claim::NoPrivateFolder;
     }
     m_lock = std::make_unique<QLockFile>(LockPath());
@@ -100,30 +102,6 @@ SinglePanel::Claim SinglePanel::ClaimDisplay() {
         m_otherProcess = 0;
     }
     return AskOtherToRaise() ? Claim::OtherRaised : Claim::OtherSilent;
-}
-
-bool SinglePanel::MakePrivateFolder() {
-    if (m_folder.isEmpty()) {
-        m_problem = QStringLiteral("there is no runtime folder (XDG_RUNTIME_DIR)");
-        return false;
-    }
-    const QByteArray path = QFile::encodeName(m_folder);
-    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        m_problem = QStringLiteral("cannot create the folder %1").arg(m_folder);
-        return false;
-    }
-    // Looked at without following a link: what is checked is what is there.
-    struct stat info {};
-    constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                                 QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
-        (QFileInfo(m_folder).permissions() & kOthers)) {
-        m_problem =
-            QStringLiteral("%1 is not a folder of this user's closed to others").arg(m_folder);
-        return false;
-    }
-    return true;
 }
 
 bool SinglePanel::Listen() {

@@ -56,7 +56,6 @@ public:
     QString ListenerPath() const;
 
 private:
-    bool MakePrivateFolder();
     bool Listen();
     bool AskOtherToRaise();
     void Accept();

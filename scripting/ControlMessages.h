@@ -52,11 +52,14 @@ struct Request {
 
 // A line that is no request: the error to answer, with the request's id when it could be read
 // (else null, as JSON-RPC asks). `answer` is false when the line was a notification, which is
-// never answered, not even with an error.
+// never answered, not even with an error. `endsConnection`: the line is longer than
+// kLongestLine; after the answer the connection is closed, since where the next request would
+// begin cannot be told.
 struct Refusal {
     QJsonValue id = QJsonValue::Null;
     Error error;
     bool answer = true;
+    bool endsConnection = false;
 };
 
 // One request line, without its newline (a trailing '\r' is allowed).

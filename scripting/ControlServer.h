@@ -15,10 +15,15 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
+#include <memory>
 #include <variant>
+#include <vector>
 
 #include "scripting/ControlMessages.h"
+
+class QSocketNotifier;
 
 namespace control {
 
@@ -43,7 +48,8 @@ struct Limits {
     // requests wait; above the second, the peer is closed.
     qint64 outputPausingRequests = 64 * 1024;
     qint64 mostUnreadOutput = 1024 * 1024;
-    // Requests handled for one connection before the event loop runs again.
+    // Requests handled before the event loop runs again, taken in turn from the connections
+    // that have one waiting: at most this many of one connection, and of all of them together.
     int requestsPerTurn = 16;
 };
 
@@ -75,9 +81,43 @@ public:
     // A notification to every connection subscribed.
     void Notify(const QString& method, const QJsonObject& params);
 
+    // What the connections hold in the panel's memory: what was read and waits to be handled,
+    // and the answers and notifications their peers have not taken yet.
+    qint64 BufferedBytes() const;
+
 private:
     class Connection;
-    // The implementation's own members follow here.
+
+    void Accept();
+    void Admit(int fd);
+    void WatchInput(Connection& connection);
+    void Schedule();
+    void HandleWaiting();
+    std::shared_ptr<Connection> NextReady();
+    bool Ready(const Connection& connection) const;
+    void HandleLine(Connection& connection);
+    void Write(Connection& connection, const QByteArray& line);
+    void CloseAfter(Connection& connection, const QByteArray& lastLine);
+    void Drop(Connection& connection);
+    void Reap();
+
+    Handler m_handler;
+    Limits m_limits;
+    std::function<bool()> m_hold;
+    QString m_path;
+    int m_listenFd = -1;
+    // The socket file made, to be removed only while it is still that one.
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+    std::unique_ptr<QSocketNotifier> m_acceptNotifier;
+    // Accepting pauses while the process has no descriptor to spare.
+    QTimer m_acceptRetry;
+    // Handles what waits from the event loop, a turn at a time.
+    QTimer m_nextTurn;
+    std::vector<std::shared_ptr<Connection>> m_connections;
+    std::size_t m_nextInTurn = 0;
+    // A handler runs: no other request is handled until it returns.
+    bool m_handling = false;
 };
 
 }  // namespace control

@@ -1,8 +1,8 @@
 # Fails when a source file includes a header of a folder its own folder may not use.
 #   cmake -DSOURCE_DIR=<root> -P CheckLayers.cmake
-# The panel's folders are layered model <- device <- ui <- screens <- scripting <- app: each
-# may include its own headers and those of the folders before it. The simulated unit shares
-# only the device library's contract with the panel. A test folder named after a library may include
+# The panel's folders are layered model <- device <- ui <- screens <- scripting <- app: each may
+# include its own headers and those of the folders before it. The simulated unit shares only the
+# device library's contract with the panel. A test folder named after a library may include
 # that library, the ones before it, their test folders, and the shared test helpers; the other
 # test folders, the benchmarks and the fuzz targets may include any library.
 # Every form counts: #include "model/X.h", #include <model/X.h> and paths relative to the
@@ -94,6 +94,6 @@ foreach(folder ${checked_folders})
 endforeach()
 
 if(violations)
-    message(FATAL_ERROR "Includes against the direction model <- device <- ui <- screens <- app:\n${violations}")
+    message(FATAL_ERROR "Includes against the direction model <- device <- ui <- screens <- scripting <- app:\n${violations}")
 endif()
-message(STATUS "Every include follows model <- device <- ui <- screens <- app")
+message(STATUS "Every include follows model <- device <- ui <- screens <- scripting <- app")
