@@ -22,6 +22,11 @@ QString Usage(const QString& program) {
                "\n"
                "  -h, --help     show this help and exit\n"
                "  -v, --version  show the panel's version and exit\n"
+               "  --scripting    allow your scripts to control the panel for this run, through\n"
+               "                 the socket $XDG_RUNTIME_DIR/nb800-control-panel/control\n"
+               "                 (man nb800-ctl); they then have the power of your mouse\n"
+               "  --scripting=PATH  the same, with the socket at PATH (in a folder of yours\n"
+               "                 closed to everyone else)\n"
                "\n"
                "Qt's own options (-platform NAME, -display DISPLAY, -style NAME, ...) are passed\n"
                "on to Qt.\n")
@@ -38,9 +43,28 @@ QStringList ProcessArguments(int argc, char** argv) {
     return arguments;
 }
 
-CommandLineOutcome ReadCommandLine(const QStringList& arguments) {
-    const QString program = arguments.isEmpty() ? QStringLiteral("NB800ControlPanel")
-                                                : QFileInfo(arguments.constFirst()).fileName();
+CommandLineOutcome ReadCommandLine(const QStringList& given) {
+    const QString program = given.isEmpty() ? QStringLiteral("NB800ControlPanel")
+                                            : QFileInfo(given.constFirst()).fileName();
+    // --scripting takes its value only after '=': a word after it is no socket path.
+    ScriptingRequest scripting;
+    QStringList arguments;
+    const QString kScripting = QStringLiteral("--scripting");
+    for (const QString& argument : given) {
+        if (argument == kScripting) {
+            scripting.forThisRun = true;
+        } else if (argument.startsWith(kScripting + u'=')) {
+            scripting.forThisRun = true;
+            scripting.socket = argument.mid(kScripting.size() + 1);
+            if (scripting.socket.isEmpty()) {
+                return {false, 2,
+                        program + QStringLiteral(": --scripting= needs a socket path.\n") +
+                            Usage(program)};
+            }
+        } else {
+            arguments.append(argument);
+        }
+    }
     QCommandLineParser parser;
     // Qt's options are words after a single dash: -platform, not -p -l -a ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -71,5 +95,7 @@ CommandLineOutcome ReadCommandLine(const QStringList& arguments) {
             false, 0,
             QStringLiteral("NB800ControlPanel %1\n").arg(QStringLiteral(NB800_PRODUCT_VERSION))};
     }
-    return {};
+    CommandLineOutcome outcome;
+    outcome.scripting = scripting;
+    return outcome;
 }

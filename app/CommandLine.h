@@ -7,10 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/PanelEnvironment.h"
+
 struct CommandLineOutcome {
-    bool run = true;   // start the panel
-    int exitCode = 0;  // otherwise: end with this code
-    QString output;    // ...after writing this to stdout (exit code 0) or stderr
+    bool run = true;             // start the panel
+    int exitCode = 0;            // otherwise: end with this code
+    QString output;              // ...after writing this to stdout (exit code 0) or stderr
+    ScriptingRequest scripting;  // --scripting, --scripting=PATH
 };
 
 CommandLineOutcome ReadCommandLine(const QStringList& arguments);

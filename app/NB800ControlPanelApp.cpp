@@ -30,7 +30,7 @@ CNB800ControlPanelApp::CNB800ControlPanelApp(int& argc, char** argv) : QApplicat
     setDesktopFileName(DesktopEntryName());
 }
 
-int CNB800ControlPanelApp::InitInstance() {
+int CNB800ControlPanelApp::InitInstance(const ScriptingRequest& scripting) {
     SinglePanel single(SinglePanel::DefaultFolder(), SinglePanel::DisplayKey());
     switch (single.ClaimDisplay()) {
         case SinglePanel::Claim::First:
@@ -60,6 +60,7 @@ int CNB800ControlPanelApp::InitInstance() {
     environment.messages = &messages;
     environment.installCrashHandler = true;
     environment.unmappedUntilRead = !CanRestoreMinimisedWindows();
+    environment.scripting = scripting;
     CNB800ControlPanelDlg dialog(environment);
     single.OnRaiseRequest([&dialog] { dialog.BringToFront(); });
     dialog.OnInitDialog();

@@ -3,8 +3,11 @@
 
 #include <QApplication>
 
+#include "app/PanelEnvironment.h"
+
 class CNB800ControlPanelApp : public QApplication {
 public:
     CNB800ControlPanelApp(int& argc, char** argv);
-    int InitInstance();  // runs the panel; returns the process exit code
+    // Runs the panel, with scripting as the command line asks; returns the process exit code.
+    int InitInstance(const ScriptingRequest& scripting = {});
 };

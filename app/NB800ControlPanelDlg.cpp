@@ -15,6 +15,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/DesktopOpener.h"
+#include "app/PanelScripting.h"
 #include "app/ProductWebPage.h"
 #include "app/SystemMenu.h"
 #include "app/TerminationRequests.h"
@@ -50,6 +51,16 @@ CNB800ControlPanelDlg::CNB800ControlPanelDlg(const PanelEnvironment& environment
                    Qt::WindowCloseButtonHint);
     setFixedSize(Surface::kWidth, Surface::kHeight);
     m_dispatcher.UsePages(m_pages);
+    m_scripting = std::make_unique<PanelScripting>(
+        PanelScripting::Parts{
+            .methods = {m_state, m_unit, m_ledActions, QStringLiteral(NB800_PRODUCT_VERSION)},
+            .settings = m_settings,
+            .dispatcher = m_dispatcher,
+            .report =
+                [this](const QString& problem) { ShowMessage(problem, QStringLiteral("Error")); }},
+        environment.scripting);
+    // Requests held while a click's action ran are handled once it is done.
+    m_dispatcher.OnActionEnded([this] { m_scripting->Resume(); });
     // The surface takes the keyboard: its elements are the window's controls.
     setFocusPolicy(Qt::StrongFocus);
     m_dispatcher.OnFocusMoved([this](const QRect& area) { update(area); });
@@ -88,6 +99,7 @@ bool CNB800ControlPanelDlg::OnInitDialog() {
 
 bool CNB800ControlPanelDlg::InitialiseDialog() {
     AddSystemMenuEntries(*m_systemMenu);
+    m_scripting->AddMenuEntry(*m_systemMenu);
     setWindowIcon(m_hIcon);
     m_state.m_pressedHit = 0;
     m_state.m_page = PageId::Main();
@@ -209,6 +221,7 @@ void CNB800ControlPanelDlg::OnTimer() {
         return;  // a pause or a message box inside the tick runs the event loop
     }
     m_unit.OnTimer();
+    m_scripting->Resume();  // requests that came during the tick
     if (m_terminationPending != 0) {
         OnTerminationRequest(m_terminationPending);
     }
@@ -233,11 +246,13 @@ void CNB800ControlPanelDlg::Pause(int milliseconds) {
 
 void CNB800ControlPanelDlg::UnitChanged(const UnitChanges& changes) {
     m_dispatcher.ApplyUnitChanges(changes);
+    m_scripting->UnitChanged();
 }
 
 void CNB800ControlPanelDlg::StartupEnded() {
     HideTitleWindow();
     RestoreMainWindow();
+    m_scripting->UnitReady();
     // Lets scripts/bench time the start-up of the whole program from outside.
     if (qEnvironmentVariableIsSet("NB800_REPORT_MAIN_WINDOW_RESTORED")) {
         std::fputs("NB800ControlPanel: main window restored\n", stderr);
@@ -430,6 +445,7 @@ void CNB800ControlPanelDlg::closeEvent(QCloseEvent* event) {
         return;
     }
     m_ended = true;
+    m_scripting->Closing();
 
     m_canvas.ReleaseSkinFonts();
     HandGroupingBack();
@@ -463,6 +479,7 @@ void CNB800ControlPanelDlg::OnTerminationRequest(int signalNumber) {
 
 void CNB800ControlPanelDlg::PutInOrderBeforeTermination() {
     m_pollTimer.stop();
+    m_scripting.reset();  // no script is answered any more, and the socket file goes
     if (!m_ended) {
         HandGroupingBack();  // the close handler has done so already
     }

@@ -22,6 +22,7 @@
 
 class CTitle;
 class CError;
+class PanelScripting;
 class TerminationRequests;
 class QMenu;
 
@@ -81,6 +82,7 @@ public:
     PanelPages& Pages() { return m_pages; }
     ChannelSliders& Sliders() { return m_channelSliders; }
     CTitle* TitleWindow() const { return m_titleWnd; }
+    PanelScripting& Scripting() { return *m_scripting; }
     CError* ErrorPopup() const { return m_errorPopup.get(); }
     // The pages' entry dialogs (name, number) and the About box run through this: exec(), or
     // the runner that tests install to script them.
@@ -137,6 +139,7 @@ private:
     PageDispatcher m_dispatcher;
     PageContext m_pageContext;
     PanelPages m_pages;
+    std::unique_ptr<PanelScripting> m_scripting;
     EntryDialogRunner m_entryDialogRunner;
 
     QTimer m_pollTimer;

@@ -11,6 +11,12 @@
 #include "device/DeviceLibrary.h"
 #include "ui/MessageSeam.h"
 
+// Whether and where scripting is asked for on the command line.
+struct ScriptingRequest {
+    bool forThisRun = false;  // --scripting, whatever the settings say
+    QString socket;           // --scripting=PATH; empty: the default place
+};
+
 struct PanelEnvironment {
     MessageSeam* messages = nullptr;  // required
     // Folders searched for libNB800.so, in order. Empty: the program's own folder, then
@@ -33,4 +39,6 @@ struct PanelEnvironment {
     // possibly later, from the event loop. Empty: the desktop's opener (xdg-open), its exit
     // status awaited without blocking.
     std::function<void(const QUrl& address, std::function<void(bool opened)> done)> openUrl;
+    // Scripting asked for on the command line.
+    ScriptingRequest scripting;
 };

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         CNB800ControlPanelApp app(qtArgumentCount, qtArguments.data());
-        exitCode = app.InitInstance();
+        exitCode = app.InitInstance(commandLine.scripting);
     }
     return LeakCheckAtEndOfMain(exitCode);
 }

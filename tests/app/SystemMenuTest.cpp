@@ -73,12 +73,17 @@ protected:
 
 TEST_F(SystemCommands, MenuOffersTheWebPageThenASeparatorThenTheAboutBox) {
     const QList<QAction*> entries = panel->SystemMenu().actions();
-    ASSERT_EQ(entries.size(), 3);
+    ASSERT_EQ(entries.size(), 5);
     EXPECT_EQ(entries[0]->text(), QStringLiteral("&NIMBO/NB800 Website"));
     EXPECT_EQ(entries[0]->data().toUInt(), 0x40u);
     EXPECT_TRUE(entries[1]->isSeparator());
     EXPECT_EQ(entries[2]->text(), QStringLiteral("&About NIMBO/NB800 Control Panel..."));
     EXPECT_EQ(entries[2]->data().toUInt(), 0x10u);
+    // Then the panel's own: scripting, off until allowed.
+    EXPECT_TRUE(entries[3]->isSeparator());
+    EXPECT_EQ(entries[4]->text(), QStringLiteral("Allow &Scripting"));
+    EXPECT_TRUE(entries[4]->isCheckable());
+    EXPECT_FALSE(entries[4]->isChecked());
 }
 
 TEST_F(SystemCommands, RightButtonOnTheSurfaceOpensTheMenu) {
