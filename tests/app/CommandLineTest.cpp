@@ -69,4 +69,53 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.name);
     });
 
+// --scripting asks for the control socket for one run; its path comes only after '='.
+struct ScriptingCase {
+    const char* name;
+    QStringList arguments;
+    bool run;
+    bool forThisRun;
+    const char* socket;
+};
+
+void PrintTo(const ScriptingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScriptingOption : public testing::TestWithParam<ScriptingCase> {};
+
+TEST_P(ScriptingOption, AsksForTheSocketForOneRun) {
+    const ScriptingCase& c = GetParam();
+    const CommandLineOutcome outcome =
+        ReadCommandLine(QStringList{QStringLiteral("NB800ControlPanel")} + c.arguments);
+    EXPECT_EQ(outcome.run, c.run) << outcome.output.toStdString();
+    EXPECT_EQ(outcome.exitCode, c.run ? 0 : 2);
+    EXPECT_EQ(outcome.scripting.forThisRun, c.forThisRun);
+    EXPECT_EQ(outcome.scripting.socket, QString::fromUtf8(c.socket));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ScriptingOption,
+    testing::Values(
+        ScriptingCase{"none", {}, true, false, ""},
+        ScriptingCase{"default_place", {QStringLiteral("--scripting")}, true, true, ""},
+        ScriptingCase{
+            "own_place", {QStringLiteral("--scripting=/run/me/x y")}, true, true, "/run/me/x y"},
+        ScriptingCase{"with_qt_options",
+                      {QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                       QStringLiteral("--scripting")},
+                      true,
+                      true,
+                      ""},
+        ScriptingCase{"empty_place", {QStringLiteral("--scripting=")}, false, false, ""},
+        // A word after it is no path but an argument the panel does not take.
+        ScriptingCase{"path_as_next_word",
+                      {QStringLiteral("--scripting"), QStringLiteral("/tmp/control")},
+                      false,
+                      false,
+                      ""}),
+    [](const testing::TestParamInfo<ScriptingCase>& param) {
+        return std::string(param.param.name);
+    });
+
 }  // namespace

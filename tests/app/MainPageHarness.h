@@ -74,8 +74,10 @@ struct DialogScript {
 class MainPageHarness {
 public:
     // The unit's wavelengths run from high to low, so column k shows channel 5 - k.
-    explicit MainPageHarness(std::array<uint16_t, 6> wavelengths = {850, 740, 630, 560, 470, 385}) {
+    explicit MainPageHarness(std::array<uint16_t, 6> wavelengths = {850, 740, 630, 560, 470, 385},
+                             ScriptingRequest scripting = {}) {
         h.unit.wavelength = wavelengths;
+        h.scripting = std::move(scripting);
         h.unit.Attach(0);
         panel = &h.Start();
         h.Ticks(1);  // connects and reads the unit

@@ -22,6 +22,7 @@ public:
         environment.preparedLibrary = unit.Library();
         environment.settingsFile = settingsFile;
         environment.unmappedUntilRead = unmappedUntilRead;
+        environment.scripting = scripting;
         environment.pause = [this](int milliseconds) {
             unit.RecordPause(milliseconds);
             if (onPause) {
@@ -46,6 +47,8 @@ public:
     std::function<void()> beforeInit;
     // The window waits unmapped, not minimised, while the unit is read (as on Wayland).
     bool unmappedUntilRead = false;
+    // Scripting as the command line would ask for it.
+    ScriptingRequest scripting;
     // The settings file; empty: the temporary one.
     QString settingsFile;
     // Runs inside each pause of the poll, as events would during a real one.
