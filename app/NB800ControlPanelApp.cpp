@@ -61,6 +61,7 @@ int CNB800ControlPanelApp::InitInstance(const ScriptingRequest& scripting) {
     environment.installCrashHandler = true;
     environment.unmappedUntilRead = !CanRestoreMinimisedWindows();
     environment.scripting = scripting;
+    environment.settingsWriteInterval = kSettingsWriteInterval;
     CNB800ControlPanelDlg dialog(environment);
     single.OnRaiseRequest([&dialog] { dialog.BringToFront(); });
     dialog.OnInitDialog();

@@ -50,6 +50,7 @@ CNB800ControlPanelDlg::CNB800ControlPanelDlg(const PanelEnvironment& environment
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(Surface::kWidth, Surface::kHeight);
+    m_settings.SetLeastWriteInterval(environment.settingsWriteInterval);
     m_dispatcher.UsePages(m_pages);
     m_scripting = std::make_unique<PanelScripting>(
         PanelScripting::Parts{

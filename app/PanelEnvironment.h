@@ -11,6 +11,10 @@
 #include "device/DeviceLibrary.h"
 #include "ui/MessageSeam.h"
 
+// A flood of changes (a script stepping an intensity) reaches the settings file at most five
+// times a second; a click's change is written right after it as ever.
+inline constexpr int kSettingsWriteInterval = 200;
+
 // Whether and where scripting is asked for on the command line.
 struct ScriptingRequest {
     bool forThisRun = false;  // --scripting, whatever the settings say
@@ -29,6 +33,10 @@ struct PanelEnvironment {
     std::function<void(int milliseconds)> pause;
     // The settings file. Empty: the user's config folder (SettingsStore::DefaultFile).
     QString settingsFile;
+    // Changes to the settings that come within this many milliseconds of the last write wait
+    // and reach the file together (SettingsStore::SetLeastWriteInterval). The program takes
+    // kSettingsWriteInterval; 0 writes every event's changes right after it.
+    int settingsWriteInterval = 0;
     // Whether the window installs the crash handler as it is built (the program does; a test
     // keeps its own failure reports).
     bool installCrashHandler = false;

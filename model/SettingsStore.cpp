@@ -89,7 +89,10 @@ void SettingsStore::Write(const QString& key, const QString& raw) {
     m_unwritten.insert(key, raw);
     if (!m_flushPending) {
         m_flushPending = true;
-        QTimer::singleShot(0, &m_timerContext, [this] { Flush(); });
+        const qint64 since =
+            m_lastWrite.isValid() ? m_lastWrite.elapsed() : int64_t{m_leastWriteInterval};
+        const auto wait = static_cast<int>(std::max<qint64>(0, m_leastWriteInterval - since));
+        QTimer::singleShot(wait, &m_timerContext, [this] { Flush(); });
     }
 }
 
@@ -127,6 +130,7 @@ bool SettingsStore::Flush() {
     }
     m_read = *written;
     m_unwritten.clear();
+    m_lastWrite.start();
     return true;
 }
 

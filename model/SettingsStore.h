@@ -15,6 +15,7 @@
 // written the file since, it is read again and the values not yet written are set on it.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -67,6 +68,11 @@ public:
 
     // Writes what is pending now; false when it did not reach the file.
     bool Flush();
+    // Writes that come within `milliseconds` of the last write to the file wait until that
+    // time is up and then reach the file together, so that a flood of changes (a script's)
+    // neither holds up the window with a disk sync for each nor wears the disk. 0 (the
+    // default): every event's writes right after it.
+    void SetLeastWriteInterval(int milliseconds) { m_leastWriteInterval = milliseconds; }
     // Called once, with the file's name, the first time a write cannot reach the file.
     void OnWriteFailure(std::function<void(const QString& file)> report) {
         m_onWriteFailure = std::move(report);
@@ -84,6 +90,8 @@ private:
     SettingsFile::Identity m_read;  // what was at the place when last read or written
     bool m_opened = false;
     bool m_flushPending = false;
+    int m_leastWriteInterval = 0;
+    QElapsedTimer m_lastWrite;  // since the last write to the file
     // Values written since the last flush, set on the document as the flush writes the file:
     // kept until they reach it, and set again should the file be read again.
     QMap<QString, QString> m_unwritten;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <optional>
 #include <ostream>
@@ -76,6 +77,38 @@ TEST_F(SettingsStoreTest, WritesFollowTheEventThatMadeThemAndKeepEverythingElseI
     EXPECT_TRUE(text.contains("[General]\nlanguage=de\n"));
     EXPECT_TRUE(text.contains("key=@Variant(\\0\\0\\0\\x7f)\n"));  // kept exactly, never decoded
     EXPECT_TRUE(text.contains("Name470=Blue\n"));
+}
+
+TEST_F(SettingsStoreTest, WritesSoonAfterTheLastOneWaitAndGoTogether) {
+    SettingsStore store;
+    store.SetLeastWriteInterval(300);
+    store.WriteIntensity(470, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_TRUE(TemporarySettings::Text().contains("Intensity470=10\n")) << "the first at once";
+
+    QElapsedTimer clock;
+    clock.start();
+    store.WriteIntensity(470, 20);
+    store.WriteIntensity(560, 30);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_TRUE(TemporarySettings::Text().contains("Intensity470=10\n")) << "the next ones wait";
+    while (!TemporarySettings::Text().contains("Intensity560=30") && clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    EXPECT_GE(clock.elapsed(), 250);
+    const QByteArray text = TemporarySettings::Text();
+    EXPECT_TRUE(text.contains("Intensity470=20\n") && text.contains("Intensity560=30\n"));
+}
+
+TEST_F(SettingsStoreTest, WhatWaitsIsWrittenWhenTheStoreGoes) {
+    {
+        SettingsStore store;
+        store.SetLeastWriteInterval(60'000);
+        store.WriteIntensity(470, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        store.WriteIntensity(470, 20);
+    }
+    EXPECT_TRUE(TemporarySettings::Text().contains("Intensity470=20\n"));
 }
 
 struct StoredIntensityCase {
