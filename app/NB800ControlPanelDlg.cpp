@@ -337,6 +337,7 @@ void CNB800ControlPanelDlg::paintEvent(QPaintEvent* event) {
     const Surface& surface = m_canvas.WindowSurface();
     if (surface.Stale() || !qFuzzyCompare(surface.Ratio(), devicePixelRatioF())) {
         m_dispatcher.RedrawPage();
+        m_accessibility->Refresh();  // the page drawn afresh may show a state read meanwhile
     }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect area = event->rect();
