@@ -21,7 +21,9 @@
 #include "app/TerminationRequests.h"
 #include "app/crash/CrashHandler.h"
 #include "device/Binding.h"
+#include "ui/AccessibleFactory.h"
 #include "ui/CError.h"
+#include "ui/CMainSliderCtrl.h"
 #include "ui/CTitle.h"
 #include "ui/SkinPictures.h"
 
@@ -44,6 +46,10 @@ CNB800ControlPanelDlg::CNB800ControlPanelDlg(const PanelEnvironment& environment
                     m_ledActions, m_canvas, m_channelSliders,
                     m_dispatcher, *this,    QStringLiteral(NB800_PRODUCT_VERSION)},
       m_pages(m_pageContext) {
+    // Before anything asks for the window's accessible interface.
+    InstallPanelAccessibleFactory();
+    m_accessibility =
+        std::make_unique<SurfaceAccessibility>(*this, m_state, m_dispatcher, m_channelSliders);
     setWindowTitle(QStringLiteral("Vyrel NIMBO/NB800 Control Panel"));
     // A fixed window with caption, system menu and minimise box; no resizing, no maximising.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -125,6 +131,13 @@ bool CNB800ControlPanelDlg::InitialiseDialog() {
 
 void CNB800ControlPanelDlg::CreateChannelSliders() {
     m_pages.Main().CreateSliders();
+    // After the page's own handler of each notification.
+    for (int column = 0; column < kColumnCount; ++column) {
+        if (CMainSliderCtrl* slider = m_channelSliders.Slider(column)) {
+            connect(slider, &CMainSliderCtrl::Notification, this,
+                    [this] { m_accessibility->Refresh(); });
+        }
+    }
 }
 
 int CNB800ControlPanelDlg::BindDeviceLibrary() {
@@ -248,12 +261,14 @@ void CNB800ControlPanelDlg::Pause(int milliseconds) {
 void CNB800ControlPanelDlg::UnitChanged(const UnitChanges& changes) {
     m_dispatcher.ApplyUnitChanges(changes);
     m_scripting->UnitChanged();
+    m_accessibility->Refresh();
 }
 
 void CNB800ControlPanelDlg::StartupEnded() {
     HideTitleWindow();
     RestoreMainWindow();
     m_scripting->UnitReady();
+    m_accessibility->Refresh();
     // Lets scripts/bench time the start-up of the whole program from outside.
     if (qEnvironmentVariableIsSet("NB800_REPORT_MAIN_WINDOW_RESTORED")) {
         std::fputs("NB800ControlPanel: main window restored\n", stderr);
@@ -339,6 +354,7 @@ void CNB800ControlPanelDlg::paintEvent(QPaintEvent* event) {
     const Surface& surface = m_canvas.WindowSurface();
     if (surface.Stale() || !qFuzzyCompare(surface.Ratio(), devicePixelRatioF())) {
         m_dispatcher.RedrawPage();
+        m_accessibility->Refresh();  // the page drawn afresh may show a state read meanwhile
     }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect area = event->rect();
@@ -395,6 +411,7 @@ void CNB800ControlPanelDlg::mouseReleaseEvent(QMouseEvent* event) {
     // does not see it: nothing is restored and no action runs.
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         m_dispatcher.OnLButtonUp();
+        m_accessibility->Refresh();
     }
     QDialog::mouseReleaseEvent(event);
 }
@@ -403,6 +420,7 @@ void CNB800ControlPanelDlg::keyPressEvent(QKeyEvent* event) {
     const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
     if (!m_ended && m_dispatcher.OnKeyPress(event->key(), shift, event->isAutoRepeat())) {
         event->accept();
+        m_accessibility->Refresh();
         return;
     }
     QDialog::keyPressEvent(event);  // Escape closes through the close handler
@@ -411,6 +429,7 @@ void CNB800ControlPanelDlg::keyPressEvent(QKeyEvent* event) {
 void CNB800ControlPanelDlg::keyReleaseEvent(QKeyEvent* event) {
     if (!m_ended && m_dispatcher.OnKeyRelease(event->key(), event->isAutoRepeat())) {
         event->accept();
+        m_accessibility->Refresh();
         return;
     }
     QDialog::keyReleaseEvent(event);

@@ -1,7 +1,7 @@
 // The panel's one window: a thin owner of the panel state, the settings, the link to the unit,
 // the drawing surface, the sliders, the title window, the popup and the pages. It wires the
-// poll timer to the unit link, the link's findings and the mouse to the page shown, and runs
-// start-up and closing.
+// poll timer to the unit link, the link's findings and the mouse to the page shown, tells the
+// accessibility layer after each of them, and runs start-up and closing.
 #pragma once
 
 #include <QDialog>
@@ -19,6 +19,7 @@
 #include "ui/Canvas.h"
 #include "ui/ChannelSliders.h"
 #include "ui/PageDispatcher.h"
+#include "ui/SurfaceAccessibility.h"
 
 class CTitle;
 class CError;
@@ -81,6 +82,7 @@ public:
     PageDispatcher& Dispatcher() { return m_dispatcher; }
     PanelPages& Pages() { return m_pages; }
     ChannelSliders& Sliders() { return m_channelSliders; }
+    SurfaceAccessibility& Accessibility() { return *m_accessibility; }
     CTitle* TitleWindow() const { return m_titleWnd; }
     PanelScripting& Scripting() { return *m_scripting; }
     CError* ErrorPopup() const { return m_errorPopup.get(); }
@@ -150,6 +152,8 @@ private:
     std::unique_ptr<TerminationRequests> m_terminationRequests;
     bool m_ended = false;
     bool m_heldUnmapped = false;
+    // Last, so that it goes first: its interfaces ask the dispatcher and the pages.
+    std::unique_ptr<SurfaceAccessibility> m_accessibility;
 
 Q_SIGNALS:
     void MainWindowRestored();

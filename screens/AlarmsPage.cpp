@@ -121,6 +121,21 @@ void AlarmsPage::DrawTileStates() {
     }
 }
 
+std::vector<ElementDescription> AlarmsPage::DescribeElements() const {
+    const LitAlarmTiles lit = AlarmTilesLit(State());
+    std::vector<ElementDescription> elements;
+    for (size_t index = 0; index < kTiles.size(); ++index) {
+        const AlarmTile& tile = kTiles[index];
+        elements.push_back({.kind = ElementKind::Lamp,
+                            .name = QString::fromLatin1(tile.caption),
+                            .rect = QRect(tile.x, tile.y, kTileWidth, kTileHeight),
+                            .checked = lit[index]});
+    }
+    const std::vector<ElementDescription> button = ReturnButtonPage::DescribeElements();
+    elements.insert(elements.end(), button.begin(), button.end());
+    return elements;
+}
+
 void AlarmsPage::ApplyUnitChanges(const UnitChanges& changes) {
     // The tiles show every channel's status and the unit status.
     if (changes.AnyChannelStatus() || changes.unitStatus) {

@@ -18,6 +18,11 @@ public:
     // Tiles 1, 2, 3, 4, 7 and 8, each dim or lit by the current status words.
     void DrawTileStates();
 
+protected:
+    // The tiles, each a lamp named by its caption and lit while its condition holds, then the
+    // return button.
+    std::vector<ElementDescription> DescribeElements() const override;
+
 private:
     void DrawFrame();
 };

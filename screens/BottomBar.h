@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ui/Canvas.h"
+#include "ui/ElementDescription.h"
 #include "ui/HitTable.h"
 #include "ui/SkinPicture.h"
 
@@ -69,5 +70,9 @@ constexpr HitElement Element(const BarButton& button, PressedLabel pressedLabel)
 
 // The button in its normal look, with its label.
 void Draw(Canvas& canvas, const BarButton& button);
+
+// The button as a screen reader knows it: a push button named by its label, pressed as hit id
+// `hit` of its page.
+ElementDescription Describe(const BarButton& button, uint16_t hit);
 
 }  // namespace bottombar

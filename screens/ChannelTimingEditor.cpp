@@ -1,6 +1,7 @@
 #include "screens/ChannelTimingEditor.h"
 
 #include "screens/NumberEntry.h"
+#include "screens/PageDescription.h"
 #include "screens/TableLimits.h"
 #include "screens/WideColumnText.h"
 
@@ -8,18 +9,16 @@ using tablelimits::kLastSequenceNumber;
 using tablelimits::kLongestTimeout;
 using tablelimits::kShortestTimeout;
 
-namespace {
+namespace {}  // namespace
 
-QString TimeoutText(uint16_t minutes, bool inPanel) {
+QString ChannelTimingEditor::TimeoutText(uint16_t minutes, bool inPanel) {
     const QString number = QString::asprintf("%u", static_cast<unsigned>(minutes));
     return inPanel ? number + QStringLiteral(" min") : number;
 }
 
-QString SequenceText(uint8_t sequence) {
+QString ChannelTimingEditor::SequenceText(uint8_t sequence) {
     return QString::asprintf("%d", static_cast<int>(sequence));
 }
-
-}  // namespace
 
 void ChannelTimingEditor::StoreTimeout(uint8_t channel, uint16_t timeout) {
     TtlTimeouts timeouts = State().m_ttlTimeout;
@@ -83,10 +82,11 @@ void ChannelTimingEditor::StepSequenceUp(int selected) {
     RefreshValues(selected);
 }
 
-std::optional<uint16_t> ChannelTimingEditor::EnterNumber(uint16_t value) {
+std::optional<uint16_t> ChannelTimingEditor::EnterNumber(uint16_t value, const QString& fieldName) {
     NumberEntry entry(m_context.services.Messages(), m_context.services.DialogOwner());
     entry.m_decimalMode = 0;
     entry.m_value = value;
+    entry.NameField(fieldName);
     m_context.services.RunEntryDialog(entry);
     if (entry.TooLarge()) {
         return std::nullopt;
@@ -96,7 +96,9 @@ std::optional<uint16_t> ChannelTimingEditor::EnterNumber(uint16_t value) {
 
 void ChannelTimingEditor::EnterTimeout(int selected) {
     const uint8_t channel = ChannelOf(selected);
-    if (const std::optional<uint16_t> timeout = EnterNumber(State().m_ttlTimeout[channel])) {
+    const QString field = QStringLiteral("TTL time-out of %1, minutes")
+                              .arg(description::ColumnLabel(State(), selected));
+    if (const std::optional<uint16_t> timeout = EnterNumber(State().m_ttlTimeout[channel], field)) {
         TtlTimeouts timeouts = State().m_ttlTimeout;
         timeouts[channel] = *timeout;
         m_context.unit.SetTtlTimeouts(timeouts, Recorded::No);
@@ -106,7 +108,9 @@ void ChannelTimingEditor::EnterTimeout(int selected) {
 
 void ChannelTimingEditor::EnterSequence(int selected) {
     const uint8_t channel = ChannelOf(selected);
-    const std::optional<uint16_t> sequence = EnterNumber(State().m_ttlSequence[channel]);
+    const std::optional<uint16_t> sequence = EnterNumber(
+        State().m_ttlSequence[channel], QStringLiteral("Trigger sequence of %1, 0 to 6")
+                                            .arg(description::ColumnLabel(State(), selected)));
     if (sequence && *sequence <= kLastSequenceNumber) {
         TtlSequence order = State().m_ttlSequence;
         order[channel] = static_cast<uint8_t>(*sequence);
@@ -124,12 +128,15 @@ void DrawBothRows(Canvas& canvas, const PanelState& state, int selected,
     widecolumns::DrawColumnValues(
         canvas, state, selected, widecolumns::kFirstRow,
         [&](uint8_t channel, bool inPanel) {
-            return TimeoutText(state.m_ttlTimeout[channel], inPanel);
+            return ChannelTimingEditor::TimeoutText(state.m_ttlTimeout[channel], inPanel);
         },
         fields);
     widecolumns::DrawColumnValues(
         canvas, state, selected, widecolumns::kSecondRow,
-        [&](uint8_t channel, bool) { return SequenceText(state.m_ttlSequence[channel]); }, fields);
+        [&](uint8_t channel, bool) {
+            return ChannelTimingEditor::SequenceText(state.m_ttlSequence[channel]);
+        },
+        fields);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // After every edit only the values are drawn again, never the page.
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <optional>
 
@@ -33,16 +34,19 @@ public:
 
     // The names and both values of every column, as the page draws them.
     void DrawNamesAndValues(int selected);
+    // The values as the page writes them: "5 min" in the open column, "5" in a narrow one.
+    static QString TimeoutText(uint16_t minutes, bool inPanel);
+    static QString SequenceText(uint8_t sequence);
     // Both value boxes of the panel cleared, then every value drawn again over its field.
     void RefreshValues(int selected);
 
 private:
     PanelState& State() { return m_context.state; }
     uint8_t ChannelOf(int selected) const { return m_context.state.ChannelAt(selected); }
-    // Runs the number entry in whole-number mode on `value`; the value it ends with.
+    // Runs the number entry in whole-number mode on `value`, its field named `fieldName`.
     // The whole number entered; the old value when the entry was cancelled or refused, nothing
     // when it was too large for the field.
-    std::optional<uint16_t> EnterNumber(uint16_t value);
+    std::optional<uint16_t> EnterNumber(uint16_t value, const QString& fieldName);
     void StoreTimeout(uint8_t channel, uint16_t timeout);
     void StoreSequence(uint8_t channel, uint8_t sequence);
 

@@ -43,7 +43,26 @@ void EntryDialog::showEvent(QShowEvent* event) {
         // The user types at once: the field holds the focus with its text selected, so typing
         // replaces it and Enter confirms what was typed.
         m_edit->setFocus(Qt::OtherFocusReason);
-        m_edit->selectAll();
+        if (m_typed.isEmpty()) {
+            m_edit->selectAll();
+        } else {
+            m_edit->setText(m_typed);
+            m_edit->end(false);
+        }
     }
     QDialog::showEvent(event);
+}
+
+void EntryDialog::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    // Shown, the dialog hands its field the focus as Tab would, which selects the field's text:
+    // characters typed before it opened stay unselected, the cursor after them.
+    if (visible && !m_typed.isEmpty()) {
+        m_edit->deselect();
+        m_edit->end(false);
+    }
+}
+
+void EntryDialog::NameField(const QString& name) {
+    m_edit->setAccessibleName(name);
 }

@@ -7,8 +7,10 @@
 
 #include "screens/BottomBar.h"
 #include "screens/NumberEntry.h"
+#include "screens/PageDescription.h"
 #include "screens/StatusBar.h"
 #include "screens/TableLimits.h"
+#include "screens/WideColumnDescription.h"
 #include "screens/WideColumnFrame.h"
 #include "screens/WideColumnLayout.h"
 #include "screens/WideColumnNavigation.h"
@@ -169,6 +171,40 @@ void GroupingPage::RefreshGroups(int selected) {
         NarrowFields::Cleared);
 }
 
+// ---- Description -----------------------------------------------------------------------------
+// The columns, then the switch at the right, the instructions and the bottom bar.
+
+std::vector<ElementDescription> GroupingPage::DescribeElements() const {
+    const PanelState& state = State();
+    const std::array<DescribedRow, 1> rows{{
+        {.row = kFirstRow,
+         .job = "group",
+         .valueBox = kGroupBox,
+         .downArrow = kGroupDown,
+         .upArrow = kGroupUp,
+         .text = [&state](uint8_t channel, bool) { return GroupText(state, channel); }},
+    }};
+    const HitTable hits = Hits();
+    std::vector<ElementDescription> elements = DescribeColumns(state, hits,
+                                                               {.firstHeader = kFirstHeader,
+                                                                .clearButton = kClearGrouping,
+                                                                .clearName = "CLEAR GROUPING",
+                                                                .rows = rows});
+    ElementDescription groupingSwitch = description::Pressed(
+        ElementKind::Switch, QStringLiteral("Grouping"), hits, kGroupingSwitch);
+    groupingSwitch.checked = state.m_groupingEnabled != 0;
+    elements.push_back(groupingSwitch);
+    const std::vector<ElementDescription> instructions = DescribeInstructions(kInstructions);
+    elements.insert(elements.end(), instructions.begin(), instructions.end());
+    for (const auto& [button, hit] : {std::pair{bottombar::kReturnToMain, kReturn},
+                                      std::pair{bottombar::kTtlTrigger, kTriggerButton},
+                                      std::pair{bottombar::kMaintenance, kMaintenance},
+                                      std::pair{bottombar::kAlarms, kAlarms}}) {
+        elements.push_back(bottombar::Describe(button, hit));
+    }
+    return elements;
+}
+
 // ---- Actions ---------------------------------------------------------------------------------
 // A group change sends all four rows (StoreTriggerData rebuilds them from each channel's group)
 // only while the unit is active; otherwise the panel's table changes alone.
@@ -234,6 +270,8 @@ void GroupingPage::EnterGroup(int selected) {
     NumberEntry entry(m_context.services.Messages(), m_context.services.DialogOwner());
     entry.m_decimalMode = 0;
     entry.m_value = State().m_channelGroup[State().ChannelAt(selected)];
+    entry.NameField(
+        QStringLiteral("Group of %1, 0 to 4").arg(description::ColumnLabel(State(), selected)));
     m_context.services.RunEntryDialog(entry);
     if (!entry.TooLarge() && entry.m_value <= tablelimits::kLastGroup) {
         StoreGroup(selected, static_cast<uint8_t>(entry.m_value));

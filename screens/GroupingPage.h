@@ -4,7 +4,8 @@
 // that know four channels. Every group change sends all four group rows at once (while the
 // unit is active). The on/off switch only changes the panel's m_groupingEnabled: grouping stays
 // off in the unit while the panel runs, and the panel hands the switch's setting to the unit
-// when it closes. Its hit table, drawing and actions live in GroupingPage.cpp, in that order.
+// when it closes. Its hit table, drawing, description for screen readers and actions live in
+// GroupingPage.cpp, in that order.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,9 @@ public:
     void DrawGroupingPage();
     // The panel's value box cleared, then every group number drawn again over its field.
     void RefreshGroups(int selected);
+
+protected:
+    std::vector<ElementDescription> DescribeElements() const override;
 
 private:
     int Selected() const;

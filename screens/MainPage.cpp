@@ -10,6 +10,7 @@
 #include "screens/BottomBar.h"
 #include "screens/IntensitySteps.h"
 #include "screens/NumberEntry.h"
+#include "screens/PageDescription.h"
 #include "screens/StatusBar.h"
 #include "screens/TextEntry.h"
 #include "ui/CMainSliderCtrl.h"
@@ -300,6 +301,54 @@ void MainPage::DrawChannelIntensityText(int column) {
     }
 }
 
+// ---- Description -----------------------------------------------------------------------------
+// Column by column as Tab goes (name, readout, arrows), with the slider beside the arrows before
+// the switch below them; then the bottom bar.
+
+std::vector<ElementDescription> MainPage::DescribeElements() const {
+    std::vector<ElementDescription> elements;
+    for (int column = 0; column < kColumnCount; ++column) {
+        const ChannelRecord& channel = State().Channel(State().ChannelAt(column));
+        const bool shown = description::ColumnHasLed(State(), column);
+        const auto name = [&](const char* job) {
+            return description::ColumnElementName(State(), column, QString::fromLatin1(job));
+        };
+        const auto element = [&](ElementKind kind, const char* job, ColumnPart part) {
+            ElementDescription described =
+                description::Pressed(kind, name(job), kMainPageHits, HitId(column, part));
+            described.enabled = shown;
+            return described;
+        };
+        ElementDescription nameField = element(ElementKind::Text, "name", kNameField);
+        ElementDescription readout = element(ElementKind::Text, "intensity", kIntensityField);
+        if (shown) {
+            nameField.value = ChannelNameText(channel);
+            readout.value = IntensityText(channel.intensity);
+        }
+        const CMainSliderCtrl* sliderWindow = m_context.sliders.Slider(column);
+        const ElementDescription slider{
+            .kind = ElementKind::Slider,
+            .name = name("intensity slider"),
+            .rect = sliderWindow != nullptr ? sliderWindow->geometry() : QRect(),
+            .enabled = shown,
+            .sliderColumn = column};
+        ElementDescription onOff = element(ElementKind::Switch, "LED", kOnOffSwitch);
+        onOff.checked = (channel.status & ChannelStatus::LedOn) != 0;
+        if (channel.triggerFlag != 0) {
+            onOff.description = QStringLiteral("TRIGGERED");
+        }
+        elements.insert(
+            elements.end(),
+            {nameField, readout, element(ElementKind::Button, "intensity up", kUpArrow),
+             element(ElementKind::Button, "intensity down", kDownArrow), slider, onOff});
+    }
+    for (size_t button = 0; button < kBar.size(); ++button) {
+        elements.push_back(
+            bottombar::Describe(kBar[button].button, static_cast<uint16_t>(kExit + button)));
+    }
+    return elements;
+}
+
 // ---- Actions ---------------------------------------------------------------------------------
 // All device calls go to the unit in slot 0, only while it answers DeviceActive, with the
 // channels in the unit's order (never display order).
@@ -376,7 +425,7 @@ bool MainPage::OnKey(int key, uint16_t focused) {
             break;
     }
     if (key >= Qt::Key_0 && key <= Qt::Key_9 && focused == HitId(column, kIntensityField)) {
-        EnterChannelIntensity(column);
+        EnterChannelIntensity(column, QString::number(key - Qt::Key_0));
         return true;
     }
     return false;
@@ -414,17 +463,23 @@ void MainPage::EditChannelName(int column) {
     entry.m_rangeLow = channel.rangeMin;
     entry.m_rangeHigh = channel.rangeMax;
     entry.m_firmwareVersion = State().m_softwareVersion[0][0];
+    entry.NameField(QStringLiteral("Name of ") + description::ColumnLabel(State(), column));
     // After Cancel the dialog still holds the old name, which is then stored again.
     m_context.services.RunEntryDialog(entry);
     m_context.leds.Rename(State().ChannelAt(column), entry.m_name);
     RedrawChannelName(column);
 }
 
-void MainPage::EnterChannelIntensity(int column) {
+void MainPage::EnterChannelIntensity(int column, const QString& typed) {
     const ChannelRecord& channel = ChannelOfColumn(column);
     NumberEntry entry(m_context.services.Messages(), m_context.services.DialogOwner());
     entry.m_decimalMode = 1;
     entry.m_decimalValue = static_cast<float>(channel.intensity) / 10.0f;
+    entry.NameField(QStringLiteral("Intensity of %1, 0 or 5.0 to 100.0")
+                        .arg(description::ColumnLabel(State(), column)));
+    if (!typed.isEmpty()) {
+        entry.StartWith(typed);
+    }
     m_context.services.RunEntryDialog(entry);
     const std::optional<uint16_t> intensity =
         IntensityAfterEntry(entry.m_decimalValue, entry.ValueStored(), channel.intensity);

@@ -1,8 +1,10 @@
 // Page 1, the main page: six channel columns (name, intensity readout, up and down arrows, the
 // slider with its scale captions, the on/off switch) and the bottom bar. Its hit table, its
-// drawing and its actions live in MainPage.cpp, in that order.
+// drawing, its description for screen readers and its actions live in MainPage.cpp, in that
+// order.
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 #include "screens/PanelPage.h"
@@ -25,7 +27,8 @@ public:
     void AfterRestore(uint16_t hit) override;
     void Release(uint16_t hit) override { HandleMainPageRelease(hit); }
     // On a column: Up and Down as its arrows, Page Up and Page Down by 5 %, Home to 100 %,
-    // End to the lowest intensity; a digit on the readout opens its entry dialog.
+    // End to the lowest intensity; a digit on the readout opens its entry dialog, the digit
+    // typed into it as the first character of the new value.
     bool OnKey(int key, uint16_t focused) override;
     void ApplyUnitChanges(const UnitChanges& changes) override;
     // The sliders are the main page's own: they hide when another page shows.
@@ -55,11 +58,15 @@ public:
     // The notification of column k's slider: its position becomes the channel's intensity.
     void ApplySliderIntensity(int column);
 
+protected:
+    std::vector<ElementDescription> DescribeElements() const override;
+
 private:
     ChannelRecord& ChannelOfColumn(int column);
     void DrawChannelIntensityText(int column);
     void EditChannelName(int column);
-    void EnterChannelIntensity(int column);
+    // `typed`: the first characters of the new value, typed before the dialog opened.
+    void EnterChannelIntensity(int column, const QString& typed = {});
     void StepChannelIntensity(int column, uint16_t intensity);
     void SwitchChannel(int column);
 };

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QStringList>
 
+#include "screens/PageDescription.h"
 #include "screens/ServiceSheet.h"
 #include "screens/StatusBar.h"
 
@@ -13,12 +14,15 @@ struct CardPicture {
     PictureRect at;
 };
 
+constexpr PictureRect kErrorBox{.x = 24, .y = 65, .width = 370, .height = 162};
+constexpr PictureRect kVersionField{.x = 24, .y = 265, .width = 144, .height = 45};
+constexpr PictureRect kSerialField{.x = 224, .y = 265, .width = 144, .height = 45};
+
 constexpr CardPicture kCardPictures[] = {
     {.picture = SkinPicture::MaintenanceCard, .at = {.x = 5, .y = 29, .width = 408, .height = 312}},
-    {.picture = SkinPicture::ErrorBox, .at = {.x = 24, .y = 65, .width = 370, .height = 162}},
-    // the version field, then the serial number field
-    {.picture = SkinPicture::ValueField, .at = {.x = 24, .y = 265, .width = 144, .height = 45}},
-    {.picture = SkinPicture::ValueField, .at = {.x = 224, .y = 265, .width = 144, .height = 45}},
+    {.picture = SkinPicture::ErrorBox, .at = kErrorBox},
+    {.picture = SkinPicture::ValueField, .at = kVersionField},
+    {.picture = SkinPicture::ValueField, .at = kSerialField},
 };
 
 struct CardText {
@@ -70,17 +74,31 @@ void MaintenancePage::DrawContents() {
     const PanelState& state = State();
     const ChannelSet& channels = state.m_channels[0];
 
-    canvas.DrawSkinText(kVersionX, kValueY,
-                        VersionLine(state.m_softwareVersion[0][0], m_context.productVersion),
-                        kTextColour, canvas.Font16());
+    m_versionShown = VersionLine(state.m_softwareVersion[0][0], m_context.productVersion);
+    m_serialShown = SerialNumberLine(state.m_unitIdent[0], state.m_unitSerial[0], channels);
+    m_errorsShown = ModuleErrorLines(channels);
 
-    canvas.DrawSkinText(kSerialX, kValueY,
-                        SerialNumberLine(state.m_unitIdent[0], state.m_unitSerial[0], channels),
-                        kTextColour, canvas.Font16());
+    canvas.DrawSkinText(kVersionX, kValueY, m_versionShown, kTextColour, canvas.Font16());
+    canvas.DrawSkinText(kSerialX, kValueY, m_serialShown, kTextColour, canvas.Font16());
 
     uint16_t y = kFirstErrorY;
-    for (const QString& line : ModuleErrorLines(channels)) {
+    for (const QString& line : m_errorsShown) {
         canvas.DrawSkinText(kErrorX, y, line, kTextColour, canvas.Font16());
         y = static_cast<uint16_t>(y + kErrorLineStep);
     }
+}
+
+std::vector<ElementDescription> MaintenancePage::DescribeElements() const {
+    // The error box holds one error a line.
+    std::vector<ElementDescription> elements{
+        description::Text(QStringLiteral("Software versions"), m_versionShown,
+                          description::RectOf(kVersionField)),
+        description::Text(QStringLiteral("Serial number"), m_serialShown,
+                          description::RectOf(kSerialField)),
+        description::Text(QStringLiteral("Errors"), m_errorsShown.join(QLatin1Char('\n')),
+                          description::RectOf(kErrorBox)),
+    };
+    const std::vector<ElementDescription> button = ReturnButtonPage::DescribeElements();
+    elements.insert(elements.end(), button.begin(), button.end());
+    return elements;
 }

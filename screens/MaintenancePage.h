@@ -3,6 +3,9 @@
 // it was when drawn; the poll redraws only the status indicators.
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include "screens/ReturnButtonPage.h"
 
 class MaintenancePage final : public ReturnButtonPage {
@@ -13,7 +16,15 @@ public:
 
     void DrawMaintenancePage();
 
+protected:
+    // The texts as drawn last (the page shows the moment it was drawn), then the return button.
+    std::vector<ElementDescription> DescribeElements() const override;
+
 private:
     void DrawCard();
     void DrawContents();
+
+    QString m_versionShown;
+    QString m_serialShown;
+    QStringList m_errorsShown;
 };

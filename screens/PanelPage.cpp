@@ -12,3 +12,10 @@ void PanelPage::ApplyUnitChanges(const UnitChanges& changes) {
 void PanelPage::OpenPage(PageId page) {
     m_context.dispatcher.OpenPage(page);
 }
+
+std::vector<ElementDescription> PanelPage::Describe() const {
+    std::vector<ElementDescription> elements = DescribeStatusIndicators(State());
+    std::vector<ElementDescription> own = DescribeElements();
+    elements.insert(elements.end(), own.begin(), own.end());
+    return elements;
+}

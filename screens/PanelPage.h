@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "screens/PageContext.h"
 #include "ui/Page.h"
@@ -14,7 +15,13 @@ public:
     // Redraws the status indicators when the unit status changed.
     void ApplyUnitChanges(const UnitChanges& changes) override;
 
+    // The status lamps, then the page's own elements.
+    std::vector<ElementDescription> Describe() const final;
+
 protected:
+    // The page's elements below the status bar, in reading order, the bottom bar last.
+    virtual std::vector<ElementDescription> DescribeElements() const = 0;
+
     // Shows `page` at once.
     void OpenPage(PageId page);
 

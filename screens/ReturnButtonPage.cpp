@@ -28,3 +28,7 @@ void ReturnButtonPage::Release(uint16_t hit) {
 void ReturnButtonPage::DrawReturnButton() {
     bottombar::Draw(Paint(), bottombar::kReturnToMain);
 }
+
+std::vector<ElementDescription> ReturnButtonPage::DescribeElements() const {
+    return {bottombar::Describe(bottombar::kReturnToMain, kReturnButton)};
+}

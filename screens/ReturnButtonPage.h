@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "screens/PanelPage.h"
 
@@ -19,4 +20,6 @@ public:
 protected:
     // The button in its normal look, with its label.
     void DrawReturnButton();
+    // The button alone.
+    std::vector<ElementDescription> DescribeElements() const override;
 };

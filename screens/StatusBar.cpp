@@ -11,6 +11,7 @@ struct StatusIndicator {
     SkinPicture lit;
     uint16_t x;  // the indicator; its caption starts 40 pixels to the right
     const char* caption;
+    const char* spokenName;  // for screen readers
 };
 
 constexpr uint16_t kIndicatorWidth = 31;
@@ -25,22 +26,26 @@ constexpr std::array<StatusIndicator, 4> kIndicators{{
      .dark = SkinPicture::KnobLockLampDark,
      .lit = SkinPicture::KnobLockLampLit,
      .x = 20,
-     .caption = "QuickKNOB Locked"},
+     .caption = "QuickKNOB Locked",
+     .spokenName = "Knob lock"},
     {.unitStatusBit = UnitStatus::LightGuide,
      .dark = SkinPicture::LightGuideLampDark,
      .lit = SkinPicture::LightGuideLampLit,
      .x = 269,
-     .caption = "Light Guide Inserted"},
+     .caption = "Light Guide Inserted",
+     .spokenName = "Light guide"},
     {.unitStatusBit = UnitStatus::Alarm,
      .dark = SkinPicture::AlarmLampDark,
      .lit = SkinPicture::AlarmLampLit,
      .x = 512,
-     .caption = "Alarm"},
+     .caption = "Alarm",
+     .spokenName = "Alarm"},
     {.unitStatusBit = UnitStatus::LedOn,
      .dark = SkinPicture::LedOnLampDark,
      .lit = SkinPicture::LedOnLampLit,
      .x = 755,
-     .caption = "LED on"},
+     .caption = "LED on",
+     .spokenName = "LED on"},
 }};
 
 // The indicators are drawn light guide first, then knob lock, alarm and LED on.
@@ -65,4 +70,15 @@ void DrawStatusIndicators(Canvas& canvas, const PanelState& state) {
         canvas.DrawSkinBitmap(lit ? indicator.lit : indicator.dark, indicator.x, 0, kIndicatorWidth,
                               kIndicatorHeight);
     }
+}
+
+std::vector<ElementDescription> DescribeStatusIndicators(const PanelState& state) {
+    std::vector<ElementDescription> lamps;
+    for (const StatusIndicator& indicator : kIndicators) {
+        lamps.push_back({.kind = ElementKind::Lamp,
+                         .name = QString::fromLatin1(indicator.spokenName),
+                         .rect = QRect(indicator.x, 0, kIndicatorWidth, kIndicatorHeight),
+                         .checked = (state.m_unitStatus[0] & indicator.unitStatusBit) != 0});
+    }
+    return lamps;
 }

@@ -7,6 +7,7 @@
 
 #include "screens/BottomBar.h"
 #include "screens/StatusBar.h"
+#include "screens/WideColumnDescription.h"
 #include "screens/WideColumnFrame.h"
 #include "screens/WideColumnLayout.h"
 #include "screens/WideColumnNavigation.h"
@@ -130,6 +131,47 @@ void TriggerPage::DrawTriggerPage() {
 
     DrawStatusBar(canvas, State());
     m_editor.DrawNamesAndValues(selected);
+}
+
+// ---- Description -----------------------------------------------------------------------------
+
+std::vector<ElementDescription> TriggerPage::DescribeElements() const {
+    const PanelState& state = State();
+    const std::array<DescribedRow, 2> rows{{
+        {.row = kFirstRow,
+         .job = "TTL time-out",
+         .valueBox = kTimeoutBox,
+         .downArrow = kTimeoutDown,
+         .upArrow = kTimeoutUp,
+         .text =
+             [&state](uint8_t channel, bool inPanel) {
+                 return ChannelTimingEditor::TimeoutText(state.m_ttlTimeout[channel], inPanel);
+             }},
+        {.row = kSecondRow,
+         .job = "trigger sequence",
+         .valueBox = kSequenceBox,
+         .downArrow = kSequenceDown,
+         .upArrow = kSequenceUp,
+         .text =
+             [&state](uint8_t channel, bool) {
+                 return ChannelTimingEditor::SequenceText(state.m_ttlSequence[channel]);
+             }},
+    }};
+    const HitTable hits = Hits();
+    std::vector<ElementDescription> elements = DescribeColumns(state, hits,
+                                                               {.firstHeader = kFirstHeader,
+                                                                .clearButton = kClearTrigger,
+                                                                .clearName = "CLEAR TRIGGER",
+                                                                .rows = rows});
+    const std::vector<ElementDescription> instructions = DescribeInstructions(kInstructions);
+    elements.insert(elements.end(), instructions.begin(), instructions.end());
+    for (const auto& [button, hit] : {std::pair{bottombar::kReturnToMain, kReturn},
+                                      std::pair{bottombar::kGroupingBesideReturn, kGroupingButton},
+                                      std::pair{bottombar::kMaintenance, kMaintenance},
+                                      std::pair{bottombar::kAlarms, kAlarms}}) {
+        elements.push_back(bottombar::Describe(button, hit));
+    }
+    return elements;
 }
 
 // ---- Actions ---------------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // Pages 2 to 7, the trigger sequence page with display column page - 2 opened into the panel
 // that edits its channel's TTL time-out and sequence number (ChannelTimingEditor); the other
 // columns show their channel's name and values. Clicking a column's header selects it. Its hit
-// table, drawing and actions live in TriggerPage.cpp, in that order.
+// table, drawing, description for screen readers and actions live in TriggerPage.cpp, in that
+// order.
 //
 // Of what the poll reports the page shows only the unit status, which the base class keeps
 // current: the change detector's on/off switches belong to the main page and are not drawn
@@ -31,6 +32,9 @@ public:
 
     void DrawTriggerPage();
     ChannelTimingEditor& Editor() { return m_editor; }
+
+protected:
+    std::vector<ElementDescription> DescribeElements() const override;
 
 private:
     int Selected() const;

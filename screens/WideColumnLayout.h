@@ -73,6 +73,14 @@ struct ValueRow {
     uint16_t narrowFieldY;
 };
 
+// The small field under a narrow column's value in `row`.
+constexpr PictureRect NarrowField(int column, int selected, const ValueRow& row) {
+    return {.x = static_cast<uint16_t>(NarrowValueX(column, selected) + kNarrowFieldDx),
+            .y = row.narrowFieldY,
+            .width = kNarrowFieldWidth,
+            .height = kNarrowFieldHeight};
+}
+
 // The trigger page has both rows (time-out, then sequence number); the grouping page only the
 // first (the group number).
 inline constexpr ValueRow kFirstRow{

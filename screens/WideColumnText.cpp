@@ -40,8 +40,7 @@ void DrawColumnValues(Canvas& canvas, const PanelState& state, int selected, con
         }
         const int x = NarrowValueX(column, selected);
         if (fields == NarrowFields::Cleared) {
-            canvas.DrawSkinBitmap(kNarrowFieldPicture, static_cast<uint16_t>(x + kNarrowFieldDx),
-                                  row.narrowFieldY, kNarrowFieldWidth, kNarrowFieldHeight);
+            canvas.DrawPictureAt(kNarrowFieldPicture, NarrowField(column, selected, row));
         }
         canvas.DrawSkinText(static_cast<uint16_t>(x), row.narrowTextY, text(channel, false),
                             kValueColour, canvas.Font24());

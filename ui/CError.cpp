@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "ui/AccessibilityEvents.h"
 #include "ui/MessageSeam.h"
 #include "ui/ScreenCentre.h"
 #include "ui/SkinFonts.h"
@@ -56,8 +57,23 @@ std::span<const PopupLine> CError::LinesOf(uint8_t kind) {
     }
 }
 
+QRect CError::OkArea() {
+    return {QPoint(137, 145), QPoint(267, 187)};
+}
+
 bool CError::InOkArea(QPoint at) {
-    return 137 <= at.x() && at.x() <= 267 && 145 <= at.y() && at.y() <= 187;
+    return OkArea().contains(at);
+}
+
+void CError::SetKind(uint8_t kind) {
+    if (kind == m_kind) {
+        return;
+    }
+    m_kind = kind;
+    if (accessibility::Listening()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        accessibility::Raise(event);
+    }
 }
 
 void CError::showEvent(QShowEvent* event) {

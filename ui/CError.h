@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QPoint>
+#include <QRect>
 #include <cstdint>
 #include <span>
 
@@ -31,14 +32,16 @@ public:
     CError(QWidget* owner, MessageSeam& messages);
     ~CError() override;
 
-    void SetKind(uint8_t kind) { m_kind = kind; }
+    // Screen readers that listen learn of the new text.
+    void SetKind(uint8_t kind);
     uint8_t Kind() const { return m_kind; }
     bool FontRegistrationFailed() const { return m_registrationFailed; }
     const QFont& PopupFont() const { return m_font; }
 
     // The lines of a kind, in drawing order; none for an unknown kind.
     static std::span<const PopupLine> LinesOf(uint8_t kind);
-    // The drawn OK button, all four bounds inclusive.
+    // The drawn OK button.
+    static QRect OkArea();
     static bool InOkArea(QPoint at);
 
 protected:

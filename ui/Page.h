@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/ChangeDetector.h"
+#include "ui/ElementDescription.h"
 #include "ui/FocusOrder.h"
 #include "ui/HitTable.h"
 
@@ -51,6 +52,11 @@ public:
         static_cast<void>(focused);
         return false;
     }
+
+    // The page's elements as a screen reader is to know them, in reading order: the status
+    // lamps first, the bottom bar last. An element is the same element from one description to
+    // the next while its place in the list, its kind, hit and slider column stay.
+    virtual std::vector<ElementDescription> Describe() const { return {}; }
 
     // Another page is about to show: what the page keeps besides the surface (a child
     // window, say) goes away.

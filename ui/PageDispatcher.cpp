@@ -149,14 +149,35 @@ void PageDispatcher::SetFocus(uint16_t hit) {
 
 // Button-down at the focused element, as a click there would; false when nothing was hit.
 bool PageDispatcher::PressFocused() {
-    Page* page = CurrentPage();
     SetFocus(m_focused);  // the page may have changed under it
-    const HitPoint point = PointHitting(page->Hits(), m_focused);
+    return PressDown(m_focused);
+}
+
+// Button-down at a point that hits `hit`; false when none does.
+bool PageDispatcher::PressDown(uint16_t hit) {
+    Page* page = CurrentPage();
+    if (page == nullptr) {
+        return false;
+    }
+    const HitPoint point = PointHitting(page->Hits(), hit);
     if (point.x < 0) {
         return false;
     }
     OnLButtonDown(point.x, point.y);
-    return m_state.m_pressedHit == m_focused;
+    return m_state.m_pressedHit == hit;
+}
+
+bool PageDispatcher::Click(uint16_t hit) {
+    if (!PressDown(hit)) {
+        return false;
+    }
+    OnLButtonUp();
+    return true;
+}
+
+void PageDispatcher::FocusOn(uint16_t hit) {
+    m_focusShown = true;
+    SetFocus(hit);
 }
 
 void PageDispatcher::DrawLook(Page& page, const HitElement& element, uint16_t hit,

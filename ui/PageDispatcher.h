@@ -47,6 +47,13 @@ public:
     bool Acting() const { return m_acting > 0; }
     void OnActionEnded(std::function<void()> ended) { m_actionEnded = std::move(ended); }
 
+    // ---- Assistive technologies -----------------------------------------------------------
+    // Presses and releases `hit` of the page shown through the click's own path, as Return on
+    // the focused element does; false when no point of the page hits it.
+    bool Click(uint16_t hit);
+    // Gives `hit` the keyboard focus and shows it, as Tab would on reaching it.
+    void FocusOn(uint16_t hit);
+
     // The page objects to dispatch to; until set, no page shows.
     void UsePages(PageDirectory& pages) { m_pages = &pages; }
     Page* CurrentPage() { return m_pages != nullptr ? m_pages->PageFor(m_state.m_page) : nullptr; }
@@ -56,6 +63,7 @@ private:
     void MoveFocus(int step);
     void SetFocus(uint16_t hit);
     bool PressFocused();
+    bool PressDown(uint16_t hit);
 
     // The focus: the hit id of the page shown, whether it shows, whether Space holds it
     // pressed, and the element each kind of page had focused when it was left.

@@ -19,11 +19,13 @@ NB800_RUN_PACKAGES=(
     nlohmann-json3-dev fonts-dejavu-core
 )
 # The normal test suite besides: GoogleTest, virtual desktops for the real-window tests (X11
-# and a headless Wayland compositor), the package tools for the package tests, Debian's
-# Python for the Python clients' tests.
+# and a headless Wayland compositor), a session bus with the accessibility bus and a screen
+# reader's client library for the screen reader test, the package tools for the package tests,
+# Debian's Python for the Python clients' tests.
 NB800_TEST_PACKAGES=(
     libgtest-dev libgmock-dev
     xvfb xauth xdotool openbox x11-apps weston
+    dbus-daemon at-spi2-core python3-pyatspi
     dpkg-dev lintian desktop-file-utils man-db file appstream
     python3
 )

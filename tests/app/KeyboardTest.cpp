@@ -205,6 +205,20 @@ TEST(KeysOnAColumn, ADigitOnTheReadoutOpensItsEntryDialog) {
     EXPECT_EQ(page.dialogTitles.size(), 1u);
 }
 
+TEST(KeysOnAColumn, TheDigitIsTheFirstCharacterOfTheNewValue) {
+    MainPageHarness page;
+    FocusOn(*page.panel, 7);  // column 1's readout
+    DialogScript typingOn;
+    typingOn.keys = QStringLiteral("2.5");  // the rest of the value, typed into the field
+    page.scripts.push_back(typingOn);
+    Key(*page.panel, Qt::Key_4);
+    ASSERT_EQ(page.openedFields.size(), 1u);
+    EXPECT_EQ(page.openedFields[0].text, QStringLiteral("4"));
+    EXPECT_FALSE(page.openedFields[0].selected);
+    EXPECT_EQ(page.openedFields[0].cursor, 1);
+    EXPECT_EQ(page.ChannelOfColumn(1).intensity, 425);
+}
+
 TEST(KeyboardFocus, AReturnedPageGetsBackTheButtonThatLeftIt) {
     MainPageHarness page;
     FocusOn(*page.panel, 42);  // ALARMS

@@ -69,6 +69,16 @@ struct DialogScript {
     std::optional<QString> type;
     const char* press = "ok";  // object name of the button: ok, cancel, useWavelength
     const char* thenPress = nullptr;
+    // Typed key by key into the field as it opened, before `type` (if any) replaces its text.
+    QString keys;
+};
+
+// An entry dialog's field as it opened.
+struct OpenedField {
+    QString accessibleName;
+    QString text;
+    bool selected = false;  // its text selected
+    int cursor = 0;
 };
 
 class MainPageHarness {
@@ -102,19 +112,27 @@ public:
     PanelHarness h;
     CNB800ControlPanelDlg* panel = nullptr;
     std::unique_ptr<PopupAnswerer> popups;
-    std::vector<DialogScript> scripts;  // taken in order by the entry dialogs
-    std::vector<QString> dialogTitles;  // of every entry dialog run
+    std::vector<DialogScript> scripts;      // taken in order by the entry dialogs
+    std::vector<QString> dialogTitles;      // of every entry dialog run
+    std::vector<OpenedField> openedFields;  // of every entry dialog run
 
 private:
     int RunScripted(QDialog& dialog) {
         dialog.show();
         dialogTitles.push_back(dialog.windowTitle());
+        if (auto* field = dialog.findChild<QLineEdit*>()) {
+            openedFields.push_back({field->accessibleName(), field->text(),
+                                    field->hasSelectedText(), field->cursorPosition()});
+        }
         if (scripts.empty()) {
             dialog.reject();
             return dialog.result();
         }
         const DialogScript script = scripts.front();
         scripts.erase(scripts.begin());
+        if (!script.keys.isEmpty()) {
+            QTest::keyClicks(dialog.findChild<QLineEdit*>(), script.keys);
+        }
         if (script.type) {
             dialog.findChild<QLineEdit*>()->setText(*script.type);
         }

@@ -457,11 +457,12 @@ TEST_F(Tour, KeyboardAloneSwitchesSetsVisitsEveryPageAndAnswers) {
     EXPECT_TRUE(UnitHolds([](const QJsonObject& unit) { return Intensity(unit, kBlue) == 355; }));
     press(QStringLiteral("Prior"));  // Page Up: 5 %
     EXPECT_TRUE(UnitHolds([](const QJsonObject& unit) { return Intensity(unit, kBlue) == 405; }));
-    // ...and typed: a digit on its readout opens the entry, the field takes the value.
+    // ...and typed: a digit on its readout opens the entry with that digit as the value's
+    // first character, and the rest of the value follows it.
     press(QStringLiteral("shift+Tab"), 3);
     press(QStringLiteral("4"));
     ASSERT_TRUE(WaitForWindow(kNumberEntry)) << "no entry dialog";
-    EXPECT_TRUE(m_input->Type(QStringLiteral("42.5")));
+    EXPECT_TRUE(m_input->Type(QStringLiteral("2.5")));
     press(QStringLiteral("Return"));
     EXPECT_TRUE(WaitUntilGone(kNumberEntry));
     EXPECT_TRUE(UnitHolds([](const QJsonObject& unit) { return Intensity(unit, kBlue) == 425; }));
