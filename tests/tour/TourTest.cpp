@@ -210,12 +210,13 @@ protected:
     }
 
     // Right click on the panel, then a click on an entry of its menu (0 the web page, 1 the
-    // About box; a separator between them).
+    // About box; a separator between them, then another and Allow Scripting, the About box in
+    // the middle).
     void ChooseFromWindowMenu(int entry) {
         Click(at::kEmptyBar, 3);
         const std::optional<Shown> menu = WaitForWindowFound([&] { return Untitled(); });
         ASSERT_TRUE(menu) << "no window menu";
-        const int y = entry == 0 ? menu->size.height() / 4 : menu->size.height() * 3 / 4;
+        const int y = entry == 0 ? menu->size.height() / 6 : menu->size.height() / 2;
         ASSERT_TRUE(m_input->Click(menu->id, menu->size.width() / 2, y));
         EXPECT_TRUE(m_input->ParkPointer());
     }
