@@ -18,11 +18,13 @@ bool PopupCloser::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-PanelLife::PanelLife(const QString& settingsFile, DialogScript dialogs) {
+PanelLife::PanelLife(const QString& settingsFile, const QString& scriptingSocket,
+                     DialogScript dialogs) {
     PanelEnvironment environment;
     environment.messages = &messages;
     environment.preparedLibrary = SimulatedLibrary();
     environment.settingsFile = settingsFile;
+    environment.scripting = {.forThisRun = true, .socket = scriptingSocket};
     environment.pause = [this](int) { ++pauses; };
     environment.openUrl = [](const QUrl&, const std::function<void(bool)>& done) { done(false); };
     m_panel = std::make_unique<CNB800ControlPanelDlg>(environment);

@@ -30,7 +30,8 @@ class PanelLife {
 public:
     using DialogScript = std::function<int(QDialog& dialog)>;
 
-    PanelLife(const QString& settingsFile, DialogScript dialogs);
+    // Scripting is allowed, at `scriptingSocket`.
+    PanelLife(const QString& settingsFile, const QString& scriptingSocket, DialogScript dialogs);
     ~PanelLife();
     PanelLife(const PanelLife&) = delete;
     PanelLife& operator=(const PanelLife&) = delete;

@@ -3,16 +3,20 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
+#include "app/PanelScripting.h"
 #include "model/ChangeDetector.h"
 #include "model/ChannelName.h"
 #include "model/PageNumber.h"
@@ -155,8 +159,9 @@ void SoakRun::StartPanel() {
         m_fifoUsed = true;
     }
     Note(fifo ? "panel started, its settings file a FIFO" : "panel started");
-    m_life = std::make_unique<PanelLife>(m_settingsFile,
-                                         [this](QDialog& dialog) { return RunDialog(dialog); });
+    m_life =
+        std::make_unique<PanelLife>(m_settingsFile, m_folder.filePath(QStringLiteral("control")),
+                                    [this](QDialog& dialog) { return RunDialog(dialog); });
     m_life->storesLost = fifo;
 }
 
@@ -259,8 +264,14 @@ void SoakRun::Tick() {
     if (m_life->Ended() || !onMainPage || state.m_page != PageId::Main()) {
         return;
     }
-    // The main page stores an intensity of an available channel that the poll found changed
-    // (a read at connect leaves every intensity not shown yet, which stores nothing).
+    NoteShownIntensityStores(shownBefore);
+}
+
+// The main page stores an intensity of an available channel that it drew afresh after the poll
+// (or a script) changed it (a read at connect leaves every intensity not shown yet, which
+// stores nothing).
+void SoakRun::NoteShownIntensityStores(const std::array<uint16_t, kColumnCount>& shownBefore) {
+    const PanelState& state = m_life->Panel().State();
     for (size_t c = 0; c < shownBefore.size(); ++c) {
         const ChannelRecord& record = state.m_channels[0][c];
         const uint16_t shown = state.m_channelsShown[0][c].intensity;
@@ -484,6 +495,181 @@ int SoakRun::RunDialog(QDialog& dialog) {
     return dialog.result();
 }
 
+// ---- Scripts ------------------------------------------------------------------------------
+
+namespace {
+
+// How scripts name LEDs: channels, wavelengths and names of unit 0, and some that fit nothing.
+const std::array<const char*, 9> kScriptLeds{
+    "0", "5", "7", R"("470")", R"("635nm")", R"("385nm UV")", R"("550 nm")", R"("nope")", "1.5"};
+const std::array<const char*, 6> kScriptNames{R"("GFP")",       R"("")",     R"("Ünïcödé")",
+                                              R"("123456789")", R"("a\nb")", R"("€")"};
+// Lines that are no valid request: each is answered with id null.
+const std::array<const char*, 5> kGarbage{
+    "not json", R"({"jsonrpc":"2.0"})", "[1,2]",
+    "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"\xC3\x28\"}",
+    "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"};
+const std::array<int, 13> kErrorCodes{-32700, -32600, -32601, -32602, -32000, -32001, -32002,
+                                      -32003, -32004, -32005, -32006, -32007, -32008};
+
+std::string Table(std::mt19937_64& random, int count, uint64_t values) {
+    std::string list = "[";
+    for (int n = 0; n < count; ++n) {
+        list += (n == 0 ? "" : ",") + std::to_string(random() % values);
+    }
+    return list + "]";
+}
+
+}  // namespace
+
+std::string SoakRun::ScriptLine(long long id, std::string& method, bool& setsIntensity,
+                                bool& setsName) {
+    std::string params = "{}";
+    const std::string led = kScriptLeds[Pick(kScriptLeds.size())];
+    switch (Pick(12)) {
+        case 0:
+            method = "unit.status";
+            break;
+        case 1:
+            method = "unit.describe";
+            break;
+        case 2:
+        case 3:
+        case 4:
+        case 5: {
+            method = "led.set";
+            params = R"({"led":)" + led;
+            if (Chance(2)) {
+                setsIntensity = true;
+                // Tenths of a percent from 0 to 110.0, now and then with a second decimal.
+                params += R"(,"intensity":)" + std::to_string(Pick(1101) / 10.0) +
+                          (Chance(10) ? "5" : "");
+            }
+            if (Chance(3)) {
+                params += std::string(R"(,"on":)") + (Chance(2) ? "true" : "false");
+            }
+            if (Chance(4)) {
+                setsName = true;
+                params += std::string(R"(,"name":)") + kScriptNames[Pick(kScriptNames.size())];
+            }
+            params += "}";
+            break;
+        }
+        case 6:
+            method = "leds.switch";
+            params = R"({"on":[)" + led + R"(],"off":[)" + std::to_string(Pick(6)) + "]}";
+            break;
+        case 7:
+            method = "trigger.set";
+            params = Chance(2) ? R"({"sequence":)" + Table(m_random, 6, 8) + "}"
+                               : R"({"timeouts":)" + Table(m_random, 6, 12) + "}";
+            break;
+        case 8:
+            method = "grouping.set";
+            // Now and then one channel in two groups.
+            params = R"({"groups":[[)" + std::to_string(Pick(6)) + "],[],[" +
+                     std::to_string(Pick(6)) + R"(],[]],"enabled":)" +
+                     (Chance(2) ? "true" : "false") + "}";
+            break;
+        case 9:
+            method = Chance(2) ? "trigger.get" : "grouping.get";
+            break;
+        case 10:
+            method = Chance(2) ? "events.subscribe" : "no.such.method";
+            break;
+        default:
+            method.clear();
+            return kGarbage[Pick(kGarbage.size())];
+    }
+    return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":")" + method +
+           R"(","params":)" + params + "}";
+}
+
+std::string SoakRun::ScriptAnswer(long long id) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000 && m_script->state() == QLocalSocket::ConnectedState) {
+        while (m_script->canReadLine()) {
+            const std::string line = m_script->readLine().trimmed().toStdString();
+            const nlohmann::json answer = nlohmann::json::parse(line, nullptr, false);
+            if (answer.is_object() && answer.contains("method")) {
+                continue;  // a notification of the unit's changes
+            }
+            if (!answer.is_object() || answer.value("jsonrpc", "") != "2.0" ||
+                answer.contains("result") == answer.contains("error")) {
+                Fail("a script got an answer that is no JSON-RPC answer: " + line);
+                return {};
+            }
+            const nlohmann::json expected = id < 0 ? nlohmann::json() : nlohmann::json(id);
+            if (answer["id"] != expected) {
+                Fail("a script got the answer to another request: " + line);
+                return {};
+            }
+            return line;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return {};
+}
+
+void SoakRun::ScriptRequest() {
+    CNB800ControlPanelDlg& panel = m_life->Panel();
+    if (!panel.Scripting().Listening()) {
+        return;  // until the unit is read
+    }
+    if (!m_script || m_script->state() != QLocalSocket::ConnectedState || Chance(50)) {
+        m_script = std::make_unique<QLocalSocket>();
+        m_script->connectToServer(panel.Scripting().SocketPath());
+        if (!m_script->waitForConnected(1000)) {
+            Fail("a script cannot connect to the panel");
+            return;
+        }
+    }
+    PanelState& state = panel.State();
+    const bool onMainPage = state.m_page == PageId::Main();
+    std::array<uint16_t, kColumnCount> shownBefore{};
+    for (size_t c = 0; c < shownBefore.size(); ++c) {
+        shownBefore[c] = state.m_channelsShown[0][c].intensity;
+    }
+    std::string method;
+    bool setsIntensity = false;
+    bool setsName = false;
+    const long long id = ++m_scriptId;
+    const std::string line = ScriptLine(id, method, setsIntensity, setsName);
+    Note("script: " + line);
+    ++m_counts.scriptRequests;
+    m_script->write(QByteArray::fromStdString(line) + '\n');
+    const std::string answerLine = ScriptAnswer(method.empty() ? -1 : id);
+    if (answerLine.empty()) {
+        if (m_failures.empty() && !m_life->Ended()) {
+            Fail("a script's request went unanswered");
+        }
+        return;
+    }
+    FlushPendingWrites();
+    const nlohmann::json answer = nlohmann::json::parse(answerLine);
+    if (answer.contains("error")) {
+        ++m_counts.scriptRefusals;
+        const int code = answer["error"].value("code", 0);
+        if (std::find(kErrorCodes.begin(), kErrorCodes.end(), code) == kErrorCodes.end()) {
+            Fail("a script got an error of no known code: " + answerLine);
+        }
+    } else if (method == "led.set") {
+        // Stored as a click stores it: an available channel's intensity, any channel's name.
+        const ChannelRecord& record = state.Channel(answer["result"].value("channel", 0));
+        if (setsIntensity && Available(record) && StoreReachesFile()) {
+            m_model.StoreIntensity(record.wavelength,
+                                   std::min(record.intensity, kHighestIntensity));
+        }
+        if (setsName && StoreReachesFile()) {
+            m_model.StoreName(record.wavelength, ChannelNameText(record));
+        }
+    }
+    if (!m_life->Ended() && onMainPage && state.m_page == PageId::Main()) {
+        NoteShownIntensityStores(shownBefore);
+    }
+}
+
 // ---- The run and the final checks -----------------------------------------------------------
 
 std::vector<std::string> SoakRun::Run() {
@@ -495,6 +681,9 @@ std::vector<std::string> SoakRun::Run() {
         }
         if (Chance(12) && !m_life->Ended()) {
             UserAction();
+        }
+        if (Chance(25) && !m_life->Ended()) {
+            ScriptRequest();
         }
         if (!m_life->Ended()) {
             Tick();

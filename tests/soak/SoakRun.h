@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -13,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "model/PanelState.h"
 #include "tests/soak/PanelLife.h"
 #include "tests/soak/StoredSettingsModel.h"
 
 class QDialog;
+class QLocalSocket;
 
 struct SoakCounts {
     long long events = 0;
@@ -29,6 +32,8 @@ struct SoakCounts {
     long long fifoReports = 0;
     long long swappedRuns = 0;
     long long swappedReports = 0;
+    long long scriptRequests = 0;
+    long long scriptRefusals = 0;
 };
 
 class SoakRun {
@@ -68,6 +73,14 @@ private:
     void PressElement(uint16_t hit);
     void MoveSlider();
     int RunDialog(QDialog& dialog);
+    // A script's request on the panel's control socket, valid or not; the store it makes is
+    // noted in the model, and so is what the poll stores while the window serves it.
+    void ScriptRequest();
+    std::string ScriptLine(long long id, std::string& method, bool& setsIntensity, bool& setsName);
+    // The answer to request `id` (notifications of the unit's changes passed over), or empty.
+    std::string ScriptAnswer(long long id);
+    // The stores of the main page's redraws since `shownBefore`, as Tick notes them.
+    void NoteShownIntensityStores(const std::array<uint16_t, kColumnCount>& shownBefore);
 
     // The final phase: every table sent once more without failures, then compared with the unit.
     void FinalChecks();
@@ -89,6 +102,8 @@ private:
     bool m_swapUsed = false;
     long long m_swapEnd = -1;
     bool m_fifoInPlace = false;
+    std::unique_ptr<QLocalSocket> m_script;
+    long long m_scriptId = 0;
     // The number entry's outcome, read by the action that ran it.
     float m_entryValue = 0.0f;
     bool m_entryStored = false;

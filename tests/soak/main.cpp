@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
               << counts.dialogs << " entry dialogs; settings file a FIFO for " << counts.fifoRuns
               << " panel run (" << counts.fifoReports << " save failure reports), for a while "
               << "during " << counts.swappedRuns << " (" << counts.swappedReports
-              << " save failure reports)\n";
+              << " save failure reports); " << counts.scriptRequests << " script requests ("
+              << counts.scriptRefusals << " refused)\n";
     for (const std::string& failure : failures) {
         std::cout << "FAILED " << failure << '\n';
     }
