@@ -23,19 +23,11 @@
 
 #include "app/NB800ControlPanelDlg.h"
 #include "bench/CopyMultiple.h"
+#include "bench/SayingMessages.h"
 #include "model/ChannelName.h"
 #include "model/PageId.h"
 
 namespace {
-
-class SilentMessages final : public MessageSeam {
-public:
-    MessageAnswer Show(QWidget*, const QString& text, const QString&, MessageButtons,
-                       MessageIcon) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return MessageAnswer::No;
-    }
-};
 
 // The panel connected to the simulated unit, on its main page, after a full cycle of reads.
 class ConnectedPanel {
@@ -69,7 +61,7 @@ public:
 
 private:
     QTemporaryDir m_scratch;
-    SilentMessages m_messages;
+    bench::SayingMessages m_messages;
     std::unique_ptr<CNB800ControlPanelDlg> m_window;
 };
 

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "app/NB800ControlPanelDlg.h"
+#include "bench/SayingMessages.h"
 #include "device/Binding.h"
 
 namespace {
@@ -237,15 +238,6 @@ void Flood(const std::string& path, long total) {
     }
 }
 
-class SilentMessages final : public MessageSeam {
-public:
-    MessageAnswer Show(QWidget*, const QString& text, const QString&, MessageButtons,
-                       MessageIcon) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return MessageAnswer::No;
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -278,7 +270,7 @@ int main(int argc, char** argv) {
     g_updateData = bound.library.UpdateData;
     bound.library.UpdateData = &TimedUpdateData;
 
-    SilentMessages messages;
+    bench::SayingMessages messages;
     PanelEnvironment environment;
     environment.messages = &messages;
     environment.preparedLibrary = bound.library;
