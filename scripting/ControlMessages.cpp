@@ -174,7 +174,8 @@ std::variant<Request, Refusal> ReadEnvelope(const QJsonObject& object, bool dupl
     // The panel's rules are stricter than JSON-RPC's (params only as an object, no members but
     // the four, each once, a method name of at least one character); a notification that breaks
     // only those is a valid JSON-RPC notification all the same, so its refusal is not sent.
-    // Where "id" is written twice it cannot be told which one was meant: null.
+    // Where a member is written twice (which one, the count does not tell), the id read may not
+    // be the one meant: null.
     Refusal refusal;
     refusal.id = IsIdValue(id) && !duplicates ? id : QJsonValue(QJsonValue::Null);
     refusal.error.code = kInvalidRequest;

@@ -191,8 +191,13 @@ QString Server::Listen(const QString& path) {
         unlink(name.constData());  // left by a process that has ended
         bound = bind(fd, AsSockaddr(address), sizeof address);
     }
-    if (bound != 0 || listen(fd, kBacklog) != 0) {
+    if (bound != 0) {
         return fail(QStringLiteral("cannot listen at %1: %2").arg(absolute, Reason(errno)));
+    }
+    if (listen(fd, kBacklog) != 0) {
+        const QString why = QStringLiteral("cannot listen at %1: %2").arg(absolute, Reason(errno));
+        unlink(name.constData());
+        return fail(why);
     }
     struct stat made {};
     if (lstat(name.constData(), &made) != 0 || !S_ISSOCK(made.st_mode)) {

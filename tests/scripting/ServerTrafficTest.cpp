@@ -282,6 +282,25 @@ TEST_F(Traffic, APausedPeerIsServedAgainOnceItReads) {
     }
 }
 
+TEST_F(Traffic, PeersThatGoAwayWithAnswersOwedLeaveTheServerServing) {
+    Start();
+    QByteArray lines;
+    for (int i = 0; i < 50; ++i) {
+        lines += Call(i, "big", {{"bytes", 16 * 1024}});
+    }
+    {
+        RawPeer gone(SocketPath());
+        ASSERT_TRUE(gone.Send(lines));
+    }
+    // A half-close ends the connection too (the answers would find nobody to take them).
+    RawPeer halfClosed(SocketPath());
+    ASSERT_TRUE(halfClosed.Send(lines));
+    ASSERT_EQ(shutdown(halfClosed.Descriptor(), SHUT_WR), 0);
+    EXPECT_TRUE(halfClosed.WaitClosed());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_server->Connections() == 0; }, kPatienceMs));
+    EXPECT_EQ(Ask(Call(1, "echo")).value("id"), 1);
+}
+
 // ---- connections beyond the limit --------------------------------------------------------------
 
 TEST_F(Traffic, AConnectionBeyondTheLimitGetsOneErrorLineAndIsClosed) {
