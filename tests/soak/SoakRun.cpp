@@ -542,8 +542,9 @@ std::string SoakRun::ScriptLine(long long id, std::string& method, bool& setsInt
             if (Chance(2)) {
                 setsIntensity = true;
                 // Tenths of a percent from 0 to 110.0, now and then with a second decimal.
-                params += R"(,"intensity":)" + std::to_string(Pick(1101) / 10.0) +
-                          (Chance(10) ? "5" : "");
+                const uint64_t tenths = Pick(1101);
+                params += R"(,"intensity":)" + std::to_string(tenths / 10) + "." +
+                          std::to_string(tenths % 10) + (Chance(10) ? "5" : "");
             }
             if (Chance(3)) {
                 params += std::string(R"(,"on":)") + (Chance(2) ? "true" : "false");
