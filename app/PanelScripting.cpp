@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
-#include <QStandardPaths>
 
+#include "app/SinglePanel.h"
 #include "model/SettingsStore.h"
 #include "scripting/PrivateFolder.h"
 #include "ui/PageDispatcher.h"
@@ -30,9 +30,10 @@ PanelScripting::PanelScripting(Parts parts, ScriptingRequest request)
 
 PanelScripting::~PanelScripting() = default;
 
+// Beside the one-panel lock, in the panel's own folder of the runtime folder.
 QString PanelScripting::DefaultSocket() {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QString() : runtime + QStringLiteral("/nb800-control-panel/control");
+    const QString folder = SinglePanel::DefaultFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/control");
 }
 
 QString PanelScripting::SocketPath() const {
@@ -58,7 +59,7 @@ void PanelScripting::OnMenuEntry(bool checked) {
     if (!checked) {
         m_allowedThisRun = false;
         m_parts.settings.WriteNumber(kSection, kAllowed, 0);
-        Close();
+        m_server.Close();
         return;
     }
     const QString problem = m_unitReady ? Open() : QString();
@@ -107,10 +108,6 @@ QString PanelScripting::Open() {
         m_notices.Take(m_parts.methods.state);
     }
     return problem;
-}
-
-void PanelScripting::Close() {
-    m_server.Close();
 }
 
 void PanelScripting::Resume() {

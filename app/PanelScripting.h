@@ -57,7 +57,6 @@ private:
     void OnMenuEntry(bool checked);
     // An empty text when the socket listens, else why not.
     QString Open();
-    void Close();
 
     Parts m_parts;
     ScriptingRequest m_request;

@@ -9,7 +9,6 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "scripting/ControlMessages.h"
